@@ -1,0 +1,27 @@
+// DollarInEuro: the conversion of a dollar amount text at the rate text into the euro text.
+//
+// In this order: an empty amount becomes "0,00"; the rate is read, then the amount; their
+// product is rounded to 64 bits and then to double and written with FloatToStrF (fixed, 8, 2);
+// only then is the result text set. An error (EConvertError, EOverflow) leaves the result
+// text as it was.
+//   amount "12,50", rate "0,78" -> result "9,75"      amount "" -> amount "0,00", result "0,00"
+#pragma once
+
+#include <string>
+
+namespace conversion {
+
+// The three texts the conversion reads and writes: the window's fields, or plain strings.
+class ConversionTexts {
+public:
+    virtual ~ConversionTexts() = default;
+    virtual std::string Amount() const = 0;
+    virtual void SetAmount(const std::string& text) = 0;
+    virtual std::string Rate() const = 0;
+    virtual void SetResult(const std::string& text) = 0;
+};
+
+void DollarInEuro(ConversionTexts& texts);
+void DollarInEuro(std::string& amount, const std::string& rate, std::string& result);
+
+}  // namespace conversion
