@@ -150,12 +150,19 @@ struct Camera {
   double pixels_per_mm_at_target;
   int width, height;
 
-  Ray RayThrough(double px, double py) const {
+  // A ray through a point of the picture from a point (lx, ly) of the lens, in -1..1: the
+  // lens is focused on the heap, so the notes further back come out a little soft.
+  Ray RayThrough(double px, double py, double lx, double ly) const {
     const double a = (px - width / 2.0) / pixels_per_mm_at_target;
     const double b = (height / 2.0 - py) / pixels_per_mm_at_target;
-    return {position, Normalised(forward * kDistance + right * a + up * b)};
+    const Vec towards = Normalised(forward * kDistance + right * a + up * b);
+    const Vec focus = position + towards * (kFocus / Dot(towards, forward));
+    const Vec origin = position + right * (lx * kAperture) + up * (ly * kAperture);
+    return {origin, Normalised(focus - origin)};
   }
   static constexpr double kDistance = 420;
+  static constexpr double kFocus = 400;    // the top of the heap
+  static constexpr double kAperture = 4;  // lens radius
 };
 
 Camera MakeCamera(int width, int height) {
@@ -283,9 +290,9 @@ struct CoinKind {
 const CoinKind kCent1{"1", 16.25, 1.67, {0.74, 0.26, 0.10}, 0};
 const CoinKind kCent2{"2", 18.75, 1.67, {0.76, 0.28, 0.11}, 0};
 const CoinKind kCent5{"5", 21.25, 1.67, {0.72, 0.25, 0.09}, 0};
-const CoinKind kCent10{"10", 19.75, 1.93, {0.98, 0.66, 0.16}, 90};
-const CoinKind kCent20{"20", 22.25, 2.14, {0.96, 0.64, 0.15}, 0};
-const CoinKind kCent50{"50", 24.25, 2.38, {1.0, 0.68, 0.17}, 100};
+const CoinKind kCent10{"10", 19.75, 1.93, {1.0, 0.6, 0.13}, 90};
+const CoinKind kCent20{"20", 22.25, 2.14, {0.98, 0.58, 0.12}, 0};
+const CoinKind kCent50{"50", 24.25, 2.38, {1.0, 0.62, 0.14}, 100};
 const CoinKind* const kCoinKinds[] = {&kCent1, &kCent2, &kCent5, &kCent10, &kCent20, &kCent50};
 
 struct Coin {
@@ -498,7 +505,7 @@ class Scene {
   // and a darker room towards the horizon.
   static Vec Surroundings(Vec direction) {
     const double up = direction.z;
-    Vec room = Mix(Vec{0.04, 0.035, 0.03}, Vec{0.8, 0.78, 0.74}, SmoothStep(0.0, 1.0, up));
+    Vec room = Mix(Vec{0.05, 0.04, 0.03}, Vec{0.82, 0.76, 0.66}, SmoothStep(0.0, 1.0, up));
     const double box = SmoothStep(0.93, 0.985, Dot(direction, kToLight));
     return room + kLightColour * (4.0 * box);
   }
@@ -587,7 +594,8 @@ RgbImage RenderPhoto(int width, int height) {
       for (int j = 0; j < kSide; ++j) {
         for (int i = 0; i < kSide; ++i) {
           const double sx = px + (i + jitter.Uniform()) / kSide, sy = py + (j + jitter.Uniform()) / kSide;
-          const Ray ray = camera.RayThrough(sx, sy);
+          const double lens_angle = jitter.Uniform(0, 2 * kPi), lens_r = std::sqrt(jitter.Uniform());
+          const Ray ray = camera.RayThrough(sx, sy, lens_r * std::cos(lens_angle), lens_r * std::sin(lens_angle));
           const double la = jitter.Uniform(0, 2 * kPi), lr = kLightSpread * std::sqrt(jitter.Uniform());
           const Vec to_light = Normalised(kToLight + Vec{std::cos(la) * lr, std::sin(la) * lr, 0});
           sum = sum + scene.Shade(ray, scene.Trace(ray), to_light);
