@@ -51,8 +51,8 @@ void AddDollar(std::vector<Shape>& shapes, double cx, double top, double r, doub
 // The euro sign: an open C with two bars across its left side.
 void AddEuro(std::vector<Shape>& shapes, double cx, double cy, double r, double extra, Paint p) {
   shapes.push_back(Arc(cx, cy, r, 42, 318, 0.44 * r + extra, p));
-  shapes.push_back(Line(cx - 1.35 * r, cy - 0.3 * r, cx + 0.55 * r, cy - 0.3 * r, 0.3 * r + extra, p));
-  shapes.push_back(Line(cx - 1.35 * r, cy + 0.3 * r, cx + 0.4 * r, cy + 0.3 * r, 0.3 * r + extra, p));
+  shapes.push_back(Line(cx - 1.62 * r, cy - 0.3 * r, cx + 0.5 * r, cy - 0.3 * r, 0.3 * r + extra, p));
+  shapes.push_back(Line(cx - 1.62 * r, cy + 0.3 * r, cx + 0.35 * r, cy + 0.3 * r, 0.3 * r + extra, p));
 }
 
 std::vector<Shape> Design() {
@@ -67,7 +67,7 @@ std::vector<Shape> Design() {
   shapes.push_back(Disc(146, 146, 108, rim));
   shapes.push_back(Disc(146, 146, 92, face));
   shapes.push_back(Arc(146, 146, 82, 0, 360, 5, groove));
-  AddEuro(shapes, 160, 152, 50, 0, euro);
+  AddEuro(shapes, 166, 150, 50, 0, euro);
   AddDollar(shapes, 58, 34, 24, 22, halo);
   AddDollar(shapes, 58, 34, 24, 0, dollar);
   return shapes;
@@ -176,8 +176,9 @@ std::string SvgElement(const Shape& s, const std::string& paint) {
         const double e = a * std::numbers::pi / 180;
         return Number(s.x0 + r * std::cos(e)) + " " + Number(s.y0 + r * std::sin(e));
       };
-      return "<path d=\"M " + point(a0) + " A " + Number(r) + " " + Number(r) + " 0 " +
-             (a1 - a0 > 180 ? "1" : "0") + " 1 " + point(a1) + "\" " + stroke + "/>";
+      // Two clockwise halves, each under half a turn, leave no renderer a choice of arc.
+      const std::string half = " A " + Number(r) + " " + Number(r) + " 0 0 1 ";
+      return "<path d=\"M " + point(a0) + half + point((a0 + a1) / 2) + half + point(a1) + "\" " + stroke + "/>";
     }
   }
   return {};
