@@ -580,28 +580,41 @@ std::uint8_t ToSrgbByte(double linear) {
 // A gentle shoulder so the highlights on the coins roll off instead of clipping flat.
 double ToneMap(double v) { return v < 0.8 ? v : 0.8 + 0.2 * (1 - std::exp(-(v - 0.8) / 0.2)); }
 
+// A point of the unit disc for two numbers in 0..1, spread evenly over its area.
+Point2 DiscPoint(double a, double b) {
+  const double r = std::sqrt(b), t = 2 * kPi * a;
+  return {r * std::cos(t), r * std::sin(t)};
+}
+
+// The mean of kSide x kSide samples over the pixel, each through its own point of the lens
+// and towards its own point of the soft light; the light's points are stratified too, so
+// soft shadow edges come out smooth rather than speckled.
+Vec PixelColour(const Scene& scene, const Camera& camera, int px, int py, Random& jitter) {
+  constexpr int kSide = 4;
+  Vec sum;
+  for (int j = 0; j < kSide; ++j) {
+    for (int i = 0; i < kSide; ++i) {
+      const double sx = px + (i + jitter.Uniform()) / kSide, sy = py + (j + jitter.Uniform()) / kSide;
+      const Point2 lens = DiscPoint(jitter.Uniform(), jitter.Uniform());
+      const Ray ray = camera.RayThrough(sx, sy, lens.x, lens.y);
+      const Point2 light = DiscPoint((j + jitter.Uniform()) / kSide, ((i + j) % kSide + jitter.Uniform()) / kSide);
+      const Vec to_light = Normalised(kToLight + Vec{light.x, light.y, 0} * kLightSpread);
+      sum = sum + scene.Shade(ray, scene.Trace(ray), to_light);
+    }
+  }
+  return sum * (1.0 / (kSide * kSide));
+}
+
 }  // namespace
 
 RgbImage RenderPhoto(int width, int height) {
   const Scene scene;
   const Camera camera = MakeCamera(width, height);
-  constexpr int kSide = 3;  // samples per pixel: kSide x kSide
   Random jitter(4711);
   RgbImage image{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 3)};
   for (int py = 0; py < height; ++py) {
     for (int px = 0; px < width; ++px) {
-      Vec sum;
-      for (int j = 0; j < kSide; ++j) {
-        for (int i = 0; i < kSide; ++i) {
-          const double sx = px + (i + jitter.Uniform()) / kSide, sy = py + (j + jitter.Uniform()) / kSide;
-          const double lens_angle = jitter.Uniform(0, 2 * kPi), lens_r = std::sqrt(jitter.Uniform());
-          const Ray ray = camera.RayThrough(sx, sy, lens_r * std::cos(lens_angle), lens_r * std::sin(lens_angle));
-          const double la = jitter.Uniform(0, 2 * kPi), lr = kLightSpread * std::sqrt(jitter.Uniform());
-          const Vec to_light = Normalised(kToLight + Vec{std::cos(la) * lr, std::sin(la) * lr, 0});
-          sum = sum + scene.Shade(ray, scene.Trace(ray), to_light);
-        }
-      }
-      Vec colour = sum * (1.0 / (kSide * kSide));
+      Vec colour = PixelColour(scene, camera, px, py, jitter);
       // Vignetting of the lens and the grain of the film.
       const double dx = (px - width / 2.0) / width, dy = (py - height / 2.0) / height;
       const double vignette = 1 - 0.35 * (dx * dx + dy * dy);
