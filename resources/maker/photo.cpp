@@ -394,54 +394,65 @@ Vec FaceNormal(const Coin& coin, Point2 q, Vec normal) {
   return Normalised(normal - (coin.e1 * (hx + scratch) + coin.e2 * (hy + scratch)) * kDepth);
 }
 
-// Drops coins one by one onto the heap: each comes to rest on whatever lies under its rim.
+// Height of the heap at a point of the table: the highest upper face above it, or the notes.
+double HeapHeight(const std::vector<Coin>& coins, double x, double y) {
+  double h = 0.3;
+  for (const Coin& c : coins) {
+    const double dx = x - c.centre.x, dy = y - c.centre.y;
+    if (dx * dx + dy * dy > c.radius * c.radius) continue;
+    h = std::max(h, c.centre.z - (c.normal.x * dx + c.normal.y * dy) / c.normal.z);
+  }
+  return h;
+}
+
+// Lays a coin with its centre over (x, y) onto the heap: tilted like the plane that fits the
+// heights under its rim best (least squares, a little jitter, at most about 27 degrees), and
+// raised until its lower face clears everything under it.
+void RestOnHeap(const std::vector<Coin>& heap, double x, double y, Random& random, Coin& coin) {
+  constexpr int kRimPoints = 8;
+  std::array<Point2, kRimPoints> rim;
+  std::array<double, kRimPoints> heights;
+  double mean = 0;
+  for (int k = 0; k < kRimPoints; ++k) {
+    const double a = k * 2 * kPi / kRimPoints;
+    rim[k] = {coin.radius * std::cos(a), coin.radius * std::sin(a)};
+    heights[k] = HeapHeight(heap, x + rim[k].x, y + rim[k].y);
+    mean += heights[k] / kRimPoints;
+  }
+  double sx = 0, sy = 0, sxx = 0, syy = 0;
+  for (int k = 0; k < kRimPoints; ++k) {
+    sx += rim[k].x * (heights[k] - mean), sxx += rim[k].x * rim[k].x;
+    sy += rim[k].y * (heights[k] - mean), syy += rim[k].y * rim[k].y;
+  }
+  const double slope_x = std::clamp(sx / sxx + random.Uniform(-0.12, 0.12), -0.5, 0.5);
+  const double slope_y = std::clamp(sy / syy + random.Uniform(-0.12, 0.12), -0.5, 0.5);
+  double z = HeapHeight(heap, x, y);
+  for (int k = 0; k < kRimPoints; ++k) z = std::max(z, heights[k] - slope_x * rim[k].x - slope_y * rim[k].y);
+  coin.normal = Normalised({-slope_x, -slope_y, 1});
+  coin.centre = {x, y, z + coin.kind->thickness + 0.05};
+}
+
+// The face's own axes, turned by `turn` about its normal.
+void TurnFace(double turn, Coin& coin) {
+  const Vec any = std::abs(coin.normal.x) < 0.9 ? Vec{1, 0, 0} : Vec{0, 1, 0};
+  const Vec a1 = Normalised(Cross(coin.normal, any)), a2 = Cross(coin.normal, a1);
+  coin.e1 = a1 * std::cos(turn) + a2 * std::sin(turn);
+  coin.e2 = Cross(coin.normal, coin.e1);
+}
+
+// Drops coins one by one onto the heap, later ones nearer its middle.
 std::vector<Coin> MakeHeap() {
+  constexpr int kCoins = 58;
   Random random(20260101);
   std::vector<Coin> coins;
-  auto height_at = [&coins](double x, double y) {
-    double h = 0.3;  // the notes
-    for (const Coin& c : coins) {
-      const double dx = x - c.centre.x, dy = y - c.centre.y;
-      if (dx * dx + dy * dy > c.radius * c.radius) continue;
-      h = std::max(h, c.centre.z - (c.normal.x * dx + c.normal.y * dy) / c.normal.z);
-    }
-    return h;
-  };
-  constexpr int kCoins = 58;
   for (int i = 0; i < kCoins; ++i) {
     Coin coin;
-    coin.kind = kCoinKinds[random.Next() % 6];
+    coin.kind = kCoinKinds[random.Next() % std::size(kCoinKinds)];
     coin.radius = coin.kind->diameter / 2;
-    const double spread = 1 - 0.5 * double(i) / kCoins;  // later coins fall nearer the top
+    const double spread = 1 - 0.5 * double(i) / kCoins;
     const double angle = random.Uniform(0, 2 * kPi), distance = std::sqrt(random.Uniform()) * spread;
-    const double x = -22 + 62 * distance * std::cos(angle), y = -30 + 34 * distance * std::sin(angle);
-    // Heights under the rim and a plane through them by least squares.
-    std::array<double, 8> heights;
-    double sx = 0, sy = 0, sxx = 0, syy = 0, mean = 0;
-    for (int k = 0; k < 8; ++k) {
-      const double a = k * kPi / 4, dx = coin.radius * std::cos(a), dy = coin.radius * std::sin(a);
-      heights[k] = height_at(x + dx, y + dy);
-      mean += heights[k] / 8;
-    }
-    for (int k = 0; k < 8; ++k) {
-      const double a = k * kPi / 4, dx = coin.radius * std::cos(a), dy = coin.radius * std::sin(a);
-      sx += dx * (heights[k] - mean), sy += dy * (heights[k] - mean), sxx += dx * dx, syy += dy * dy;
-    }
-    const double slope_x = std::clamp(sx / sxx + random.Uniform(-0.12, 0.12), -0.5, 0.5);
-    const double slope_y = std::clamp(sy / syy + random.Uniform(-0.12, 0.12), -0.5, 0.5);
-    coin.normal = Normalised({-slope_x, -slope_y, 1});
-    double z = 0;
-    for (int k = 0; k < 8; ++k) {
-      const double a = k * kPi / 4, dx = coin.radius * std::cos(a), dy = coin.radius * std::sin(a);
-      z = std::max(z, heights[k] - slope_x * dx - slope_y * dy);
-    }
-    z = std::max(z, height_at(x, y));
-    coin.centre = {x, y, z + coin.kind->thickness + 0.05};
-    const double turn = random.Uniform(0, 2 * kPi);
-    const Vec any = std::abs(coin.normal.x) < 0.9 ? Vec{1, 0, 0} : Vec{0, 1, 0};
-    const Vec a1 = Normalised(Cross(coin.normal, any)), a2 = Cross(coin.normal, a1);
-    coin.e1 = a1 * std::cos(turn) + a2 * std::sin(turn);
-    coin.e2 = Cross(coin.normal, coin.e1);
+    RestOnHeap(coins, -22 + 62 * distance * std::cos(angle), -30 + 34 * distance * std::sin(angle), random, coin);
+    TurnFace(random.Uniform(0, 2 * kPi), coin);
     coin.value_side = random.Uniform() < 0.6;
     coin.tarnish = random.Uniform() * random.Uniform();
     coin.seed = random.Next();
