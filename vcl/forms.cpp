@@ -204,13 +204,29 @@ void TCustomForm::FocusFirstControl() {
     }
 }
 
+void TCustomForm::PlaceOnScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    placedOuter_ = frameGeometry().size();
+    move(CenteredPosition(screen->geometry().size(), placedOuter_));
+}
+
+bool TCustomForm::event(QEvent* event) {
+    // The window manager adds its frame only once the window is up; centre again by the
+    // real outer size if it differs from the one used before showing.
+    if (placementPending_ && event->type() == QEvent::WindowActivate) {
+        placementPending_ = false;
+        if (frameGeometry().size() != placedOuter_) PlaceOnScreen();
+    }
+    return QWidget::event(event);
+}
+
 void TCustomForm::Show() {
     if (!shownBefore_) {
         shownBefore_ = true;
         if (position_ == TPosition::poScreenCenter) {
-            QScreen* screen = QGuiApplication::primaryScreen();
-            QSize frame = frameGeometry().size() - geometry().size();
-            if (screen != nullptr) move(CenteredPosition(screen->geometry().size(), size() + frame));
+            PlaceOnScreen();
+            placementPending_ = true;
         }
         if (focusWidget() == nullptr) FocusFirstControl();
     }

@@ -80,9 +80,11 @@ protected:
     // and hands the tab order to Qt.
     void Loaded() override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void ScaleToScreen();
+    void PlaceOnScreen();
     void FocusFirstControl();
 
     std::string caption_;
@@ -91,6 +93,8 @@ private:
     int designTextHeight_ = 13;
     TPosition position_ = TPosition::poDesigned;
     bool shownBefore_ = false;
+    bool placementPending_ = false;
+    QSize placedOuter_;
 };
 
 class TForm : public TCustomForm {
