@@ -28,6 +28,10 @@ class QPainter;
 
 namespace vcl {
 
+// The largest picture, in pixels, that the layer decodes: bigger claims in a header are refused
+// before any memory is taken for them.
+constexpr long long kMaxPicturePixels = 1LL << 26;
+
 // Picture data that cannot be read (corrupt, truncated or of an unsupported form).
 class EInvalidGraphic : public conversion::Exception {
 public:
