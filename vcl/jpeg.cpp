@@ -37,20 +37,12 @@ void OnMessage(j_common_ptr cinfo, int level) {
 // object with a destructor between setjmp and the longjmp out of libjpeg.
 class Decompression {
 public:
-    explicit Decompression(const std::string& bytes) {
+    Decompression() {
         cinfo_.err = jpeg_std_error(&err_.pub);
         err_.pub.error_exit = RecordAndJump;
         err_.pub.emit_message = OnMessage;
-        err_.message[0] = '\0';
-        err_.code = 0;
         Guard([](j_decompress_ptr c) { jpeg_create_decompress(c); });
         created_ = true;
-        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-        const auto size = static_cast<unsigned long>(bytes.size());
-        Guard([data, size](j_decompress_ptr c) {
-            jpeg_mem_src(c, data, size);
-            jpeg_read_header(c, TRUE);
-        });
     }
     ~Decompression() {
         if (created_) jpeg_destroy_decompress(&cinfo_);
@@ -59,6 +51,16 @@ public:
     Decompression& operator=(const Decompression&) = delete;
 
     jpeg_decompress_struct& Info() { return cinfo_; }
+
+    // Reads the header of the JPEG in bytes, which must outlive this object.
+    void ReadHeader(const std::string& bytes) {
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+        const auto size = static_cast<unsigned long>(bytes.size());
+        Guard([data, size](j_decompress_ptr c) {
+            jpeg_mem_src(c, data, size);
+            jpeg_read_header(c, TRUE);
+        });
+    }
 
     // Runs one step of libjpeg calls; an error inside it becomes EJPEG here.
     template <typename Step>
@@ -115,7 +117,8 @@ void TakeColorMap(const jpeg_decompress_struct& info, QImage& image) {
 }  // namespace
 
 QImage DecodeJpeg(const std::string& bytes, int colors) {
-    Decompression decompression(bytes);
+    Decompression decompression;
+    decompression.ReadHeader(bytes);
     jpeg_decompress_struct& info = decompression.Info();
     ChooseOutput(info, colors);
     decompression.Guard([](j_decompress_ptr c) { jpeg_calc_output_dimensions(c); });
@@ -135,7 +138,8 @@ QImage DecodeJpeg(const std::string& bytes, int colors) {
 }
 
 void TJPEGImage::LoadFromBytes(const std::string& bytes) {
-    Decompression header(bytes);
+    Decompression header;
+    header.ReadHeader(bytes);
     width_ = static_cast<int>(header.Info().image_width);
     height_ = static_cast<int>(header.Info().image_height);
     bytes_ = bytes;
