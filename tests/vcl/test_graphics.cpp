@@ -167,6 +167,7 @@ private slots:
     void readsBitmap();
     void rejectsCorruptBitmap_data();
     void rejectsCorruptBitmap();
+    void survivesDamagedBitmaps();
     void transparentColorIsBottomLeft_data();
     void transparentColorIsBottomLeft();
 
@@ -302,6 +303,27 @@ void GraphicsTest::rejectsCorruptBitmap() {
     } catch (const EInvalidGraphic& e) {
         QVERIFY(e.Message().rfind("Ungültiges Bitmap: ", 0) == 0);
         QCOMPARE(std::string(e.ClassName()), std::string("EInvalidGraphic"));
+    }
+}
+
+// Bytes of a good bitmap with a few bytes overwritten, or cut short, in a fixed pseudo-random
+// pattern: every one either loads or throws EInvalidGraphic (the sanitizers watch the reads).
+void GraphicsTest::survivesDamagedBitmaps() {
+    const std::string good = BuildBmp(GlyphFixture(36, 18));
+    std::uint32_t state = 12345;
+    auto next = [&state] { state = state * 1664525u + 1013904223u; return state >> 8; };
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes = good;
+        const int edits = 1 + int(next() % 4);
+        for (int i = 0; i < edits; ++i) bytes[next() % 70] = char(next());  // headers and palette
+        if (round % 5 == 0) bytes.resize(next() % bytes.size());
+        TBitmap bitmap;
+        try {
+            bitmap.LoadFromBytes(bytes);
+            QVERIFY(bitmap.Width() > 0 && bitmap.Height() > 0);
+        } catch (const EInvalidGraphic&) {
+            QVERIFY(bitmap.Empty());
+        }
     }
 }
 

@@ -158,6 +158,7 @@ private slots:
     void rejectsDamagedData_data();
     void rejectsDamagedData();
     void damagedScanFailsOnceThenDrawsNothing();
+    void survivesDamagedJpegs();
     void registersJpegPictureKind();
     void decodesThePhotograph();
 };
@@ -320,6 +321,28 @@ void JpegTest::damagedScanFailsOnceThenDrawsNothing() {
     painter.end();
     QVERIFY(jpeg.Bitmap().isNull());
     QCOMPARE(canvas.pixel(3, 3), QColor(Qt::magenta).rgb());
+}
+
+// Good JPEG bytes with a few bytes overwritten or cut short, in a fixed pseudo-random pattern:
+// each either decodes or throws EJPEG, never anything else (the sanitizers watch libjpeg too).
+void JpegTest::survivesDamagedJpegs() {
+    const std::string good = EncodeFixture(FixtureKind::Colour444);
+    std::uint32_t state = 2718;
+    auto next = [&state] { state = state * 1664525u + 1013904223u; return state >> 8; };
+    int decoded = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string bytes = good;
+        const int edits = 1 + int(next() % 3);
+        for (int i = 0; i < edits; ++i) bytes[next() % bytes.size()] = char(next());
+        if (round % 7 == 0) bytes.resize(next() % bytes.size());
+        try {
+            const QImage image = vcl::DecodeJpeg(bytes, round % 2 ? TJPEGImage::kPaletteColors : 0);
+            QVERIFY(!image.isNull());
+            ++decoded;
+        } catch (const EJPEG&) {
+        }
+    }
+    QVERIFY(decoded < 400);  // the damage did reach libjpeg's checks
 }
 
 void JpegTest::registersJpegPictureKind() {
