@@ -1,4 +1,7 @@
 // Bitmaps, glyphs, the picture kinds, the nearest-neighbour stretch and the fitting rule.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryFile>
 #include <QtTest>
@@ -173,6 +176,8 @@ private slots:
 
     void splitsGlyphIntoMaskedImages();
     void masksEachGlyphImageByItsOwnCorner();
+    void splitsTheButtonGlyphs_data();
+    void splitsTheButtonGlyphs();
     void rejectsGlyphOfWrongShape_data();
     void rejectsGlyphOfWrongShape();
 
@@ -378,6 +383,34 @@ void GraphicsTest::masksEachGlyphImageByItsOwnCorner() {
     const vcl::TGlyphImages single = vcl::SplitGlyph(LoadBitmap(BuildBmp(GlyphFixture(18, 18))));
     QCOMPARE(single.normal.size(), QSize(18, 18));
     QVERIFY(single.disabled.isNull());
+}
+
+void GraphicsTest::splitsTheButtonGlyphs_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("retry") << "BBRETRY.bmp";
+    QTest::newRow("help") << "BBHELP.bmp";
+    QTest::newRow("close") << "BBCLOSE.bmp";
+}
+
+// The window's own glyph bitmaps, from the resources folder of this source tree.
+void GraphicsTest::splitsTheButtonGlyphs() {
+    QFETCH(QString, name);
+    QFile file(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../resources/" + name));
+    if (!file.exists()) QSKIP("the glyph bitmaps are not in this tree");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const TBitmap bitmap = LoadBitmap(file.readAll().toStdString());
+    QCOMPARE(QSize(bitmap.Width(), bitmap.Height()), QSize(36, 18));
+    QCOMPARE(bitmap.TransparentColor(), QColor(kOlive));
+    const vcl::TGlyphImages glyph = vcl::SplitGlyph(bitmap);
+    for (const QPixmap& image : {glyph.normal, glyph.disabled}) {
+        QCOMPARE(image.size(), QSize(18, 18));
+        const QImage pixels = image.toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(qAlpha(pixels.pixel(0, 17)), 0);
+        int opaque = 0;
+        for (int y = 0; y < 18; ++y)
+            for (int x = 0; x < 18; ++x) opaque += qAlpha(pixels.pixel(x, y)) == 255;
+        QVERIFY(opaque > 0 && opaque < 18 * 18);
+    }
 }
 
 void GraphicsTest::rejectsGlyphOfWrongShape_data() {
