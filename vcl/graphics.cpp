@@ -14,6 +14,21 @@ namespace vcl {
 
 EInvalidGraphic::EInvalidGraphic(std::string message) : conversion::Exception(std::move(message)) {}
 
+namespace {
+
+std::string ReadFileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInvalidGraphic("Bild \"" + path.toStdString() + "\" kann nicht gelesen werden");
+    return file.readAll().toStdString();
+}
+
+}  // namespace
+
+void TGraphic::LoadFromFile(const QString& path) {
+    LoadFromBytes(ReadFileBytes(path));
+}
+
 // ---- BMP reading ---------------------------------------------------------------------------
 
 namespace {
@@ -361,11 +376,7 @@ void TPicture::LoadFromResource(const std::string& className, const QString& pat
         graphic_.reset();
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInvalidGraphic("Bild \"" + path.toStdString() + "\" kann nicht gelesen werden");
-    const QByteArray bytes = file.readAll();
-    LoadFromData(className, bytes.toStdString());
+    LoadFromData(className, ReadFileBytes(path));
 }
 
 void TPicture::LoadFromStoredData(const std::string& data) {

@@ -50,6 +50,9 @@ public:
     virtual void Draw(QPainter& painter, const QRect& dest) = 0;
     // Replaces the picture by the one the bytes hold; throws EInvalidGraphic when they are not one.
     virtual void LoadFromBytes(const std::string& bytes) = 0;
+    // The same with the bytes of a file or Qt resource (":/resources/BBHELP.bmp"); a file that
+    // cannot be read throws EInvalidGraphic.
+    void LoadFromFile(const QString& path);
 };
 
 // A device-independent bitmap read from BMP bytes (with or without the 14-byte file header):

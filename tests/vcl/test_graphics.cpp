@@ -397,8 +397,8 @@ void GraphicsTest::splitsTheButtonGlyphs() {
     QFETCH(QString, name);
     QFile file(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../resources/" + name));
     if (!file.exists()) QSKIP("the glyph bitmaps are not in this tree");
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const TBitmap bitmap = LoadBitmap(file.readAll().toStdString());
+    TBitmap bitmap;
+    bitmap.LoadFromFile(file.fileName());
     QCOMPARE(QSize(bitmap.Width(), bitmap.Height()), QSize(36, 18));
     QCOMPARE(bitmap.TransparentColor(), QColor(kOlive));
     const vcl::TGlyphImages glyph = vcl::SplitGlyph(bitmap);
@@ -571,6 +571,10 @@ void GraphicsTest::loadsFromResourcePath() {
     picture.LoadFromResource("TRecording", file.fileName());
     QCOMPARE(Recorded(picture), std::string("from file"));
     QVERIFY_THROWS_EXCEPTION(EInvalidGraphic, picture.LoadFromResource("TRecording", missing));
+    RecordingGraphic graphic;
+    graphic.LoadFromFile(file.fileName());
+    QCOMPARE(graphic.bytes, std::string("from file"));
+    QVERIFY_THROWS_EXCEPTION(EInvalidGraphic, graphic.LoadFromFile(missing));
     vcl::UnregisterPictureKind("TRecording");
 }
 
