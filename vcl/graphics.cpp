@@ -207,6 +207,12 @@ TGlyphImages SplitGlyph(const TBitmap& bitmap) {
     return glyph;
 }
 
+TGlyphImages LoadGlyphImages(const std::string& bmpBytes) {
+    TBitmap bitmap;
+    bitmap.LoadFromBytes(bmpBytes);
+    return SplitGlyph(bitmap);
+}
+
 // ---- Stretching ----------------------------------------------------------------------------
 
 namespace {
@@ -360,7 +366,7 @@ void TPicture::Draw(QPainter& painter, const QRect& dest) {
     if (graphic_) graphic_->Draw(painter, dest);
 }
 
-void TPicture::LoadFromData(const std::string& className, const std::string& bytes) {
+void TPicture::LoadFromLayout(const std::string& className, const std::string& bytes) {
     const TPictureKind* kind = FindPictureKind(className);
     if (!kind || !kind->factory) {
         graphic_.reset();
@@ -376,14 +382,14 @@ void TPicture::LoadFromResource(const std::string& className, const QString& pat
         graphic_.reset();
         return;
     }
-    LoadFromData(className, ReadFileBytes(path));
+    LoadFromLayout(className, ReadFileBytes(path));
 }
 
 void TPicture::LoadFromStoredData(const std::string& data) {
     if (data.empty()) throw EInvalidGraphic("Bilddaten ohne Klassennamen");
     const std::size_t nameLength = static_cast<unsigned char>(data[0]);
     if (data.size() - 1 < nameLength) throw EInvalidGraphic("Bilddaten enden im Klassennamen");
-    LoadFromData(data.substr(1, nameLength), data.substr(1 + nameLength));
+    LoadFromLayout(data.substr(1, nameLength), data.substr(1 + nameLength));
 }
 
 }  // namespace vcl

@@ -4,9 +4,10 @@
 //   auto bitmap = std::make_unique<TBitmap>();
 //   bitmap->LoadFromBytes(bmpBytes);            // throws EInvalidGraphic on corrupt data
 //   TGlyphImages glyph = SplitGlyph(*bitmap);   // 36 x 18 -> normal and disabled 18 x 18
+//   TGlyphImages same = LoadGlyphImages(bmpBytes);
 //
 //   TPicture picture;
-//   picture.LoadFromData("TJPEGImage", jpegBytes);   // kind not registered -> empty picture
+//   picture.LoadFromLayout("TJPEGImage", jpegBytes);   // kind not registered -> empty picture
 //   QRect r = FitPictureRect({181, 135}, {136, 101}, true, true, false);   // -> 0, 0, 136 x 101
 #pragma once
 
@@ -84,6 +85,8 @@ struct TGlyphImages {
 // its normal and disabled images. In each image the pixels of the colour of that image's
 // bottom-left pixel become fully transparent. Throws EInvalidGraphic for other shapes.
 TGlyphImages SplitGlyph(const TBitmap& bitmap);
+// The same, straight from the glyph's BMP bytes.
+TGlyphImages LoadGlyphImages(const std::string& bmpBytes);
 
 // Draws image stretched into dest, nearest neighbour: destination pixel (x, y) shows source
 // pixel (x * w / dest.width, y * h / dest.height), no averaging, no smoothing. Only the part of
@@ -141,7 +144,7 @@ public:
 
     // The graphic of class className made from its bytes. A class name that is not registered
     // leaves the picture empty without any error; bytes the kind cannot read throw EInvalidGraphic.
-    void LoadFromData(const std::string& className, const std::string& bytes);
+    void LoadFromLayout(const std::string& className, const std::string& bytes);
     // The same with the bytes taken from a file or Qt resource path (":/geld.jpg"); the file is
     // read only when the kind is registered, and one that cannot be read throws EInvalidGraphic.
     void LoadFromResource(const std::string& className, const QString& path);

@@ -7,7 +7,7 @@
 // Draw, stretched by dropping rows and columns.
 //
 //   RegisterJpegPictureKind();            // at start-up, before the layout is read
-//   picture.LoadFromData("TJPEGImage", bytes);
+//   picture.LoadFromLayout("TJPEGImage", bytes);
 //   UnregisterJpegPictureKind();          // at the end
 #pragma once
 

@@ -380,7 +380,7 @@ void GraphicsTest::masksEachGlyphImageByItsOwnCorner() {
     const QImage normal = glyph.normal.toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(qAlpha(normal.pixel(5, 0)), 0);
 
-    const vcl::TGlyphImages single = vcl::SplitGlyph(LoadBitmap(BuildBmp(GlyphFixture(18, 18))));
+    const vcl::TGlyphImages single = vcl::LoadGlyphImages(BuildBmp(GlyphFixture(18, 18)));
     QCOMPARE(single.normal.size(), QSize(18, 18));
     QVERIFY(single.disabled.isNull());
 }
@@ -508,7 +508,7 @@ void GraphicsTest::registryFindsRegisteredKinds() {
     QCOMPARE(kind->extensions, std::vector<std::string>{"rec"});
     QCOMPARE(kind->description, std::string("Aufzeichnung"));
     vcl::TPicture picture;
-    picture.LoadFromData("TRecording", "abc");
+    picture.LoadFromLayout("TRecording", "abc");
     QCOMPARE(Recorded(picture), std::string("abc"));
     QVERIFY(!picture.Empty());
     QCOMPARE(picture.Width(), 1);
@@ -520,14 +520,14 @@ void GraphicsTest::registryFindsRegisteredKinds() {
 void GraphicsTest::unregisteredKindLoadsEmptyWithoutError() {
     vcl::TPicture picture;
     RegisterRecordingKind();
-    picture.LoadFromData("TRecording", "first");
+    picture.LoadFromLayout("TRecording", "first");
     vcl::UnregisterPictureKind("TRecording");
-    picture.LoadFromData("TRecording", "bad");
+    picture.LoadFromLayout("TRecording", "bad");
     QVERIFY(picture.Empty());
     QVERIFY(picture.Graphic() == nullptr);
     QCOMPARE(picture.Width(), 0);
     QCOMPARE(picture.Height(), 0);
-    picture.LoadFromData("TGIFImage", std::string("\xff\x00garbage", 9));
+    picture.LoadFromLayout("TGIFImage", std::string("\xff\x00garbage", 9));
     QVERIFY(picture.Empty());
     QImage canvas(4, 4, QImage::Format_RGB32);
     QPainter painter(&canvas);
@@ -537,8 +537,8 @@ void GraphicsTest::unregisteredKindLoadsEmptyWithoutError() {
 void GraphicsTest::unreadableBytesOfRegisteredKindThrow() {
     RegisterRecordingKind();
     vcl::TPicture picture;
-    picture.LoadFromData("TRecording", "kept");
-    QVERIFY_THROWS_EXCEPTION(EInvalidGraphic, picture.LoadFromData("TRecording", "bad"));
+    picture.LoadFromLayout("TRecording", "kept");
+    QVERIFY_THROWS_EXCEPTION(EInvalidGraphic, picture.LoadFromLayout("TRecording", "bad"));
     QCOMPARE(Recorded(picture), std::string("kept"));  // a failed load leaves the old graphic
     vcl::UnregisterPictureKind("TRecording");
 }

@@ -348,7 +348,7 @@ void JpegTest::survivesDamagedJpegs() {
 void JpegTest::registersJpegPictureKind() {
     const std::string bytes = EncodeFixture(FixtureKind::Colour444);
     vcl::TPicture picture;
-    picture.LoadFromData("TJPEGImage", bytes);
+    picture.LoadFromLayout("TJPEGImage", bytes);
     QVERIFY(picture.Empty());  // not registered yet: an empty picture, no error
 
     vcl::RegisterJpegPictureKind();
@@ -356,15 +356,15 @@ void JpegTest::registersJpegPictureKind() {
     QVERIFY(kind != nullptr);
     QCOMPARE(kind->extensions, (std::vector<std::string>{"jpeg", "jpg"}));
     QCOMPARE(kind->description, std::string("JPEG-Grafikdatei"));
-    picture.LoadFromData("TJPEGImage", bytes);
+    picture.LoadFromLayout("TJPEGImage", bytes);
     QVERIFY(dynamic_cast<TJPEGImage*>(picture.Graphic()) != nullptr);
     QCOMPARE(picture.Width(), 48);
     QCOMPARE(picture.Height(), 32);
-    QVERIFY_THROWS_EXCEPTION(EJPEG, picture.LoadFromData("TJPEGImage", "kein JPEG"));
+    QVERIFY_THROWS_EXCEPTION(EJPEG, picture.LoadFromLayout("TJPEGImage", "kein JPEG"));
 
     vcl::UnregisterJpegPictureKind();
     QVERIFY(vcl::FindPictureKind("TJPEGImage") == nullptr);
-    picture.LoadFromData("TJPEGImage", bytes);
+    picture.LoadFromLayout("TJPEGImage", bytes);
     QVERIFY(picture.Empty());
 }
 
