@@ -198,6 +198,7 @@ private slots:
     void stretchDropsAndRepeatsColumns();
     void stretchedCheckerboardKeepsExactPixels();
     void drawStretchedPaintsOnlyInsideDest();
+    void drawStretchedFollowsTransformAndClip();
     void drawStretchedCopesWithHugeDest();
 
     void registryFindsRegisteredKinds();
@@ -503,6 +504,26 @@ void GraphicsTest::drawStretchedPaintsOnlyInsideDest() {
     }
 }
 
+// The painter may be moved or clipped; the pixels that show must still be the right ones.
+void GraphicsTest::drawStretchedFollowsTransformAndClip() {
+    const QImage source = Checkerboard(4, 4);
+    QImage canvas(16, 16, QImage::Format_RGB32);
+    canvas.fill(kRed);
+    {
+        QPainter painter(&canvas);
+        painter.translate(6, 6);
+        painter.setClipRect(QRect(-4, -4, 10, 6));  // device 2..11 across, 2..7 down
+        vcl::DrawStretched(painter, QRect(-6, -6, 16, 16), source);  // 4 x 4 blocks over the canvas
+    }
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const bool shown = x >= 2 && x < 12 && y >= 2 && y < 8;
+            const QRgb expected = !shown ? kRed : ((x / 4 + y / 4) % 2 ? kWhite : kBlack);
+            QVERIFY2(canvas.pixel(x, y) == expected, qPrintable(QString("pixel %1, %2").arg(x).arg(y)));
+        }
+    }
+}
+
 void GraphicsTest::drawStretchedCopesWithHugeDest() {
     QImage canvas(4, 4, QImage::Format_RGB32);
     canvas.fill(kRed);
@@ -511,9 +532,11 @@ void GraphicsTest::drawStretchedCopesWithHugeDest() {
         vcl::DrawStretched(painter, QRect(0, 0, 2'000'000'000, 2'000'000'000), Checkerboard(2, 2));
         vcl::DrawStretched(painter, QRect(50, 50, 10, 10), Checkerboard(2, 2));  // off the canvas
         vcl::DrawStretched(painter, QRect(0, 0, 0, 4), Checkerboard(2, 2));
+        vcl::DrawStretched(painter, QRect(-2'000'000'000, 0, 2'000'000'002, 4), ColumnCoded(3));  // only x = 0, 1 show
     }
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) QCOMPARE(canvas.pixel(x, y), kBlack);  // all inside source (0, 0)
+        for (int x = 0; x < 4; ++x)  // source (0, 0) of the checkerboard; the last column of the strip
+            QCOMPARE(canvas.pixel(x, y), x < 2 ? qRgb(20, 0, 0) : kBlack);
 }
 
 // ---- Picture kinds -------------------------------------------------------------------------
