@@ -12,7 +12,7 @@ require_tools Xvfb openbox xdotool xclip xprop xdpyinfo xwininfo wmctrl
 start_x
 start_wm
 
-readonly title="Kurswandler (V1.0)"
+readonly main_title="Kurswandler (V1.0)"
 readonly app_title="pkurswandler1"   # the task-bar name, from the file name pKurswandler1
 
 # Client coordinates of the controls' centres in the 265 × 322 layout, scaled to the window's
@@ -31,7 +31,7 @@ click_on() { click_at "$main" $(where "$1"); }
 
 open_main_window() {
     start_app "$program"
-    wait_for_window "$title" 60
+    wait_for_window "$main_title" 60
     main=$window
     read -r _ _ client_w client_h < <(geometry_of "$main")
     log "main window $main is up and active, client area ${client_w}x${client_h}"
@@ -87,7 +87,7 @@ expect_error_box() {
 open_main_window
 class=$(wm_class "$main")
 expect_eq "WM_CLASS" "$class" "\"pKurswandler1\", \"$app_title\""
-expect_eq "_NET_WM_NAME" "$(net_wm_name "$main")" "$title"
+expect_eq "_NET_WM_NAME" "$(net_wm_name "$main")" "$main_title"
 
 type_text "12,50"                                       # the focus starts in EdtDollar
 press alt+i
