@@ -331,7 +331,7 @@ int RunBox(const QString& caption, const QString& text, MessageIcon icon, Owner 
     QPointer<MessageBox> box = new MessageBox(caption, text, icon, ScreenOf(focus_return.Window()));
     const int result = box->exec();
     delete box;  // QPointer: null if something deleted it during its event loop
-    return result == mrNone ? mrOk : result;
+    return result;
 }
 
 MessageIcon IconOf(TMsgDlgType type) {
