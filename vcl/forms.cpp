@@ -7,6 +7,9 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QMetaObject>
 #include <QScreen>
 #include <unistd.h>
@@ -445,6 +448,11 @@ int StartProgram(int argc, char** argv, void (*program)()) {
     QtMessageHandler previous = qInstallMessageHandler(NoDisplayHandler);
     QtApplication qt(argc, argv);
     qInstallMessageHandler(previous);
+    // Qt's own texts (the edit fields' context menu) in the user's language, where installed.
+    QTranslator systemTexts;
+    if (systemTexts.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&systemTexts);
+    }
     return RunProgram(program);
 }
 
