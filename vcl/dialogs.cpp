@@ -173,8 +173,11 @@ public:
 
         auto* content = new QHBoxLayout;
         if (icon != MessageIcon::None) content->addWidget(MakeIcon(icon), 0, Qt::AlignTop);
+        // Wrapped at half the primary screen's width, as message boxes are, but never wider
+        // than the screen it opens on; at most half that screen's height.
         const QRect area = GeometryOf(screen);
-        const QSize text_limit(area.width() / 2, area.height() / 2);
+        const QRect primary = GeometryOf(QGuiApplication::primaryScreen());
+        const QSize text_limit(std::min(primary.width() / 2, area.width()), area.height() / 2);
         content->addWidget(new MessageText(text, font(), text_limit, this), 0, Qt::AlignVCenter);
 
         auto* buttons = new QHBoxLayout;
