@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QEventLoop>
 #include <QMetaObject>
 #include <QScreen>
 #include <unistd.h>
@@ -125,15 +126,21 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
     setPalette(WindowsPalette());
     ApplyFont();
     ApplyColor();
+    // The control that has the focus is remembered, so that the focus can go back to it
+    // when the window becomes active again (after a message box, for example).
+    focusTracking_ = QObject::connect(qApp, &QApplication::focusChanged, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && now != this && now->window() == this) activeControl_ = now;
+    });
 }
 
 TCustomForm::~TCustomForm() {
+    QObject::disconnect(focusTracking_);
     // The controls go first, while this window still stands.
     DestroyComponents();
 }
 
 TWinControl* TCustomForm::ActiveControl() const {
-    return dynamic_cast<TWinControl*>(focusWidget());
+    return dynamic_cast<TWinControl*>(activeControl_.data());
 }
 
 void TCustomForm::ReadFormLayout(std::string_view layout, const std::string& className) {
@@ -218,7 +225,12 @@ bool TCustomForm::event(QEvent* event) {
         placementPending_ = false;
         if (frameGeometry().size() != placedOuter_) PlaceOnScreen();
     }
-    return QWidget::event(event);
+    bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate && activeControl_ && activeControl_->isEnabled() &&
+        QApplication::focusWidget() != activeControl_) {
+        activeControl_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return handled;
 }
 
 void TCustomForm::Show() {
@@ -316,15 +328,20 @@ void TApplication::Run() {
             mainForm_->Show();
         }
     }
-    while (!terminated_) QApplication::exec();
+    QEventLoop loop;
+    loop_ = &loop;
+    while (!terminated_) loop.exec();
+    loop_ = nullptr;
 }
 
 void TApplication::Terminate() {
+    // Queued: the quit request is taken by the loop's next pass. It ends only the main loop,
+    // and is dropped if the application goes first.
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
+        &requests_,
         [this] {
             terminated_ = true;
-            QCoreApplication::exit(0);
+            if (loop_ != nullptr) loop_->exit(0);
         },
         Qt::QueuedConnection);
 }

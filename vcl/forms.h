@@ -15,10 +15,12 @@
 #include <string_view>
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include "vcl/controls.h"
 
+class QEventLoop;
 class QKeyEvent;
 
 namespace vcl {
@@ -95,6 +97,8 @@ private:
     bool shownBefore_ = false;
     bool placementPending_ = false;
     QSize placedOuter_;
+    QPointer<QWidget> activeControl_;
+    QMetaObject::Connection focusTracking_;
 };
 
 class TForm : public TCustomForm {
@@ -134,6 +138,8 @@ private:
     std::string title_;
     TCustomForm* mainForm_ = nullptr;
     bool terminated_ = false;
+    QEventLoop* loop_ = nullptr;
+    QObject requests_;  // context of the queued quit request
 };
 
 extern TApplication* Application;

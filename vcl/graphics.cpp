@@ -217,9 +217,11 @@ TGlyphImages LoadGlyphImages(const std::string& bmpBytes) {
 
 namespace {
 
-// The source column (or row) that destination offset d of a span of length span shows.
-int SourceIndex(int d, int sourceLength, int span) {
-    return static_cast<int>(std::int64_t{d} * sourceLength / span);
+// The source column (or row) that destination pixel `at` shows, of a span of `length` pixels
+// starting at `start` (64-bit: the span may reach far outside the device).
+int SourceIndex(int at, int start, int length, int sourceLength) {
+    const std::int64_t offset = std::int64_t{at} - start;
+    return static_cast<int>(offset * sourceLength / length);
 }
 
 // The part of dest (an area of span.size(), placed at span.topLeft()) that covers `part`.
@@ -231,20 +233,23 @@ QImage StretchPart(const QImage& source, const QRect& span, const QRect& part) {
     out.setColorTable(src.colorTable());
     const int bytesPerPixel = src.depth() / 8;
     for (int y = 0; y < part.height(); ++y) {
-        const int sy = SourceIndex(part.top() + y - span.top(), src.height(), span.height());
+        const int sy = SourceIndex(part.top() + y, span.top(), span.height(), src.height());
         const uchar* from = src.constScanLine(sy);
         uchar* to = out.scanLine(y);
         for (int x = 0; x < part.width(); ++x) {
-            const int sx = SourceIndex(part.left() + x - span.left(), src.width(), span.width());
+            const int sx = SourceIndex(part.left() + x, span.left(), span.width(), src.width());
             std::copy_n(from + sx * bytesPerPixel, bytesPerPixel, to + x * bytesPerPixel);
         }
     }
     return out;
 }
 
-// The area a painter can actually show, in its logical coordinates.
+// The area a painter can actually show, in the coordinates it is drawn with.
 QRect VisibleArea(const QPainter& painter) {
-    QRect area = painter.window();
+    bool invertible = false;
+    const QTransform toUser = painter.worldTransform().inverted(&invertible);
+    if (!invertible) return {};
+    QRect area = toUser.mapRect(painter.window());
     if (painter.hasClipping()) area &= painter.clipBoundingRect().toAlignedRect();
     return area;
 }

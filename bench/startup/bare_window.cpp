@@ -1,9 +1,6 @@
 // The baseline of the start-up benchmark: a bare Qt window with the same thirteen controls as
 // the main window, made of plain widgets (labels, line edits, push buttons, a frame, a label
 // with a pixmap) at the same places, with no layer, no layout reader and no JPEG decoding.
-//
-// With KW_EXIT_AFTER_FIRST_PAINT=1 it prints "first-paint" on standard output as soon as its
-// first frame is painted, and quits.
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -11,39 +8,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTimer>
 #include <QWidget>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
 namespace {
-
-// Waits for the first paint of the watched window; once that paint and its flush are done,
-// reports it and ends the event loop.
-class FirstPaintProbe : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !seen_) {
-            seen_ = true;
-            QTimer::singleShot(0, qApp, [] {
-                std::fputs("first-paint\n", stdout);
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool seen_ = false;
-};
-
-bool ExitAfterFirstPaint() {
-    const char* value = std::getenv("KW_EXIT_AFTER_FIRST_PAINT");
-    return value && std::strcmp(value, "1") == 0;
-}
 
 QFont Font(const char* family, int pixels, bool bold) {
     QFont font(family);
@@ -83,6 +50,9 @@ void BuildControls(QWidget& window) {
     heading->setText("Kurswandler");
     heading->setAlignment(Qt::AlignCenter);
     heading->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    // Labels take the size of their text, as the window's labels do.
+    for (QLabel* label : window.findChildren<QLabel*>())
+        if (label != image && label != heading) label->adjustSize();
     Place<QLineEdit>(&window, 192, 66, 65, 27, a);
     Place<QLineEdit>(&window, 192, 100, 65, 27, a)->setReadOnly(true);
     auto* rate = Place<QLineEdit>(&window, 158, 283, 44, 22, a);
@@ -101,8 +71,6 @@ int main(int argc, char** argv) {
     window.setWindowTitle("Kurswandler (V1.0)");
     window.setFixedSize(265, 322);
     BuildControls(window);
-    FirstPaintProbe probe;
-    if (ExitAfterFirstPaint()) window.installEventFilter(&probe);
     window.show();
     return app.exec();
 }

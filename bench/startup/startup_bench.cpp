@@ -2,12 +2,13 @@
 // (maximum resident set size), of a program against a bare Qt window, measured in the same run,
 // under Qt's offscreen platform and under a private Xvfb server.
 //
-//   kw_bench_startup [--runs N] [--platform offscreen|xvfb|both] BASELINE [PROGRAM]
+//   kw_bench_startup --probe PROBE.so [--runs N] [--platform offscreen|xvfb|both] BASELINE [PROGRAM]
 //
-// Each program is started with KW_EXIT_AFTER_FIRST_PAINT=1 and must print a line "first-paint"
-// on standard output once its first frame is painted, then exit with code 0. The two programs
-// are started in turn, so that drifts of the machine hit both alike. Without PROGRAM the
-// baseline is measured against itself, which shows the noise of the measurement.
+// Each program is started with the probe preloaded (LD_PRELOAD); the probe prints a line
+// "first-paint" on standard output once the first frame is painted and ends the event loop, and
+// the program must then exit with code 0. The two programs are started in turn, so that drifts
+// of the machine hit both alike. Without PROGRAM the baseline is measured against itself, which
+// shows the noise of the measurement.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -44,6 +45,7 @@ struct Options {
     std::string platform = "both";
     std::string baseline;
     std::string program;
+    std::string probe;
 };
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -104,9 +106,10 @@ int Reap(pid_t pid, Clock::time_point deadline, rusage& usage) {
     }
 }
 
-// Starts program with stdout on a pipe; stdin from /dev/null.
+// Starts program with stdout (or extraFd) on a pipe, stdin from /dev/null and stderr on errFd
+// (or this process's own stderr).
 pid_t Spawn(const std::string& program, const std::vector<std::string>& args, std::vector<std::string> env,
-            int& readEnd, int extraFd = -1) {
+            int& readEnd, int extraFd = -1, int errFd = -1) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) Fail("pipe");
     std::vector<std::string> argvTexts{program};
@@ -118,6 +121,7 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args, st
     if (pid == 0) {
         const int devNull = open("/dev/null", O_RDONLY);
         dup2(devNull, STDIN_FILENO);
+        if (errFd >= 0) dup2(errFd, STDERR_FILENO);
         const int target = extraFd >= 0 ? extraFd : STDOUT_FILENO;
         if (fds[1] == target) fcntl(target, F_SETFD, 0);  // keep it open across exec
         else dup2(fds[1], target);
@@ -129,19 +133,41 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args, st
     return pid;
 }
 
+// What a measured program wrote on stderr; shown only when its run fails.
+class ErrorLog {
+public:
+    ErrorLog() : file_(std::tmpfile()) {
+        if (!file_) Fail("tmpfile");
+    }
+    ~ErrorLog() { std::fclose(file_); }
+    ErrorLog(const ErrorLog&) = delete;
+    ErrorLog& operator=(const ErrorLog&) = delete;
+    int Fd() const { return fileno(file_); }
+    std::string Text() const {
+        std::string text;
+        std::rewind(file_);
+        for (int c; (c = std::fgetc(file_)) != EOF;) text += static_cast<char>(c);
+        return text;
+    }
+
+private:
+    std::FILE* file_;
+};
+
 Sample MeasureOnce(const std::string& program, const std::vector<std::string>& env) {
+    const ErrorLog errors;
     const auto start = Clock::now();
     const auto deadline = start + std::chrono::milliseconds(kRunTimeoutMs);
     int out = -1;
-    const pid_t pid = Spawn(program, {}, env, out);
+    const pid_t pid = Spawn(program, {}, env, out, -1, errors.Fd());
     const bool painted = WaitForLine(out, kFirstPaintLine, deadline);
     const auto painted_at = Clock::now();
     close(out);
     rusage usage{};
     const int status = Reap(pid, deadline, usage);
-    if (!painted) Fail(program + ": no \"first-paint\" line within the time limit");
+    if (!painted) Fail(program + ": no \"first-paint\" line within the time limit\n" + errors.Text());
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        Fail(program + ": did not exit with code 0 after its first paint");
+        Fail(program + ": did not exit with code 0 after its first paint\n" + errors.Text());
     return {std::chrono::duration<double, std::milli>(painted_at - start).count(), usage.ru_maxrss};
 }
 
@@ -153,7 +179,7 @@ public:
         const std::vector<std::string> args{"-displayfd", "3", "-noreset", "-nolisten", "tcp",
                                             "-screen", "0", "1280x1024x24"};
         int out = -1;
-        pid_ = Spawn("/usr/bin/Xvfb", args, Environment({}), out, 3);
+        pid_ = Spawn("/usr/bin/Xvfb", args, Environment({"LD_PRELOAD="}), out, 3);
         std::string number;
         char c;
         pollfd p{out, POLLIN, 0};
@@ -231,11 +257,13 @@ Options ParseOptions(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--runs" && i + 1 < argc) options.runs = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--platform" && i + 1 < argc) options.platform = argv[++i];
+        else if (arg == "--probe" && i + 1 < argc) options.probe = argv[++i];
         else positional.push_back(arg);
     }
-    if (positional.empty() || positional.size() > 2 ||
+    if (positional.empty() || positional.size() > 2 || options.probe.empty() ||
         (options.platform != "offscreen" && options.platform != "xvfb" && options.platform != "both"))
-        Fail("usage: kw_bench_startup [--runs N] [--platform offscreen|xvfb|both] BASELINE [PROGRAM]");
+        Fail("usage: kw_bench_startup --probe PROBE.so [--runs N] [--platform offscreen|xvfb|both] "
+             "BASELINE [PROGRAM]");
     options.baseline = positional[0];
     if (positional.size() == 2) options.program = positional[1];
     return options;
@@ -257,7 +285,9 @@ int main(int argc, char** argv) {
         runtime = RuntimeDirectory();
         std::printf("baseline: %s\nprogram:  %s\n\n", options.baseline.c_str(),
                     options.program.empty() ? "(none given: the baseline again)" : options.program.c_str());
-        const std::vector<std::string> common{"KW_EXIT_AFTER_FIRST_PAINT=1", "XDG_RUNTIME_DIR=" + runtime};
+        if (access(options.probe.c_str(), R_OK) != 0 || options.probe[0] != '/')
+            Fail("the probe must be given by its absolute path: " + options.probe);
+        const std::vector<std::string> common{"LD_PRELOAD=" + options.probe, "XDG_RUNTIME_DIR=" + runtime};
         if (options.platform != "xvfb") {
             auto env = common;
             env.push_back("QT_QPA_PLATFORM=offscreen");

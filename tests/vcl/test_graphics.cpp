@@ -35,6 +35,7 @@ struct BmpFixture {
     PixelFunction pixel;
     bool topDown = false;
     bool fileHeader = true;
+    int headerSize = 40;  // 12 (OS/2 core header), 40, or a longer Windows header
 };
 
 void Put16(std::string& out, unsigned v) { out += char(v & 0xff); out += char(v >> 8 & 0xff); }
@@ -62,21 +63,33 @@ void PutPixelRow(std::string& out, const BmpFixture& f, int y) {
     out += row;
 }
 
-// BMP bytes with a 40-byte info header, written the plain way, independent of the reader.
+// BMP bytes written the plain way, independent of the reader.
 std::string BuildBmp(const BmpFixture& f) {
+    const bool core = f.headerSize == 12;
     std::string info;
-    Put32(info, 40);
-    Put32(info, std::uint32_t(f.width));
-    Put32(info, std::uint32_t(f.topDown ? -f.height : f.height));
+    Put32(info, std::uint32_t(f.headerSize));
+    if (core) {
+        Put16(info, unsigned(f.width));
+        Put16(info, unsigned(f.height));
+    } else {
+        Put32(info, std::uint32_t(f.width));
+        Put32(info, std::uint32_t(f.topDown ? -f.height : f.height));
+    }
     Put16(info, 1);
     Put16(info, unsigned(f.bits));
-    Put32(info, 0);
-    Put32(info, 0);
-    Put32(info, 2835);
-    Put32(info, 2835);
-    Put32(info, std::uint32_t(f.palette.size()));
-    Put32(info, 0);
-    for (QRgb c : f.palette) { info += char(qBlue(c)); info += char(qGreen(c)); info += char(qRed(c)); info += char(0); }
+    if (!core) {
+        Put32(info, 0);
+        Put32(info, 0);
+        Put32(info, 2835);
+        Put32(info, 2835);
+        Put32(info, std::uint32_t(f.palette.size()));
+        Put32(info, 0);
+        info.resize(std::size_t(f.headerSize), '\0');
+    }
+    for (QRgb c : f.palette) {
+        info += char(qBlue(c)); info += char(qGreen(c)); info += char(qRed(c));
+        if (!core) info += char(0);
+    }
     std::string pixels;
     for (int i = 0; i < f.height; ++i) PutPixelRow(pixels, f, f.topDown ? i : f.height - 1 - i);
     if (!f.fileHeader) return info + pixels;
@@ -185,6 +198,7 @@ private slots:
     void stretchDropsAndRepeatsColumns();
     void stretchedCheckerboardKeepsExactPixels();
     void drawStretchedPaintsOnlyInsideDest();
+    void drawStretchedFollowsTransformAndClip();
     void drawStretchedCopesWithHugeDest();
 
     void registryFindsRegisteredKinds();
@@ -254,6 +268,12 @@ void GraphicsTest::readsBitmap_data() {
     QTest::newRow("24 bits, row padding") << BmpFixture{3, 4, 24, {}, colours};
     QTest::newRow("24 bits, top-down") << BmpFixture{5, 2, 24, {}, colours, true};
     QTest::newRow("32 bits") << BmpFixture{4, 3, 32, {}, colours};
+    // The core header has 16-bit sizes and always a full palette of 3-byte entries.
+    std::vector<QRgb> sixteen;
+    for (int i = 0; i < 16; ++i) sixteen.push_back(qRgb(i * 16, 255 - i * 16, i * 8));
+    QTest::newRow("OS/2 core header, 1 bit") << BmpFixture{9, 3, 1, {kNavy, kWhite}, [](int x, int y) -> std::uint32_t { return std::uint32_t((x + y) % 2); }, false, true, 12};
+    QTest::newRow("OS/2 core header, 4 bits") << BmpFixture{5, 3, 4, sixteen, [](int x, int y) -> std::uint32_t { return std::uint32_t(x * 3 + y); }, false, true, 12};
+    QTest::newRow("124-byte header") << BmpFixture{5, 3, 8, three, stripes, false, true, 124};
     // Five bits a channel: full and empty channels must come out as 255 and 0 exactly.
     QTest::newRow("16 bits, 5-5-5") << BmpFixture{3, 2, 16, {}, [](int x, int y) -> std::uint32_t {
         return (x + y) % 2 ? 0xff00ffu : 0x00ff00u;
@@ -484,6 +504,26 @@ void GraphicsTest::drawStretchedPaintsOnlyInsideDest() {
     }
 }
 
+// The painter may be moved or clipped; the pixels that show must still be the right ones.
+void GraphicsTest::drawStretchedFollowsTransformAndClip() {
+    const QImage source = Checkerboard(4, 4);
+    QImage canvas(16, 16, QImage::Format_RGB32);
+    canvas.fill(kRed);
+    {
+        QPainter painter(&canvas);
+        painter.translate(6, 6);
+        painter.setClipRect(QRect(-4, -4, 10, 6));  // device 2..11 across, 2..7 down
+        vcl::DrawStretched(painter, QRect(-6, -6, 16, 16), source);  // 4 x 4 blocks over the canvas
+    }
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const bool shown = x >= 2 && x < 12 && y >= 2 && y < 8;
+            const QRgb expected = !shown ? kRed : ((x / 4 + y / 4) % 2 ? kWhite : kBlack);
+            QVERIFY2(canvas.pixel(x, y) == expected, qPrintable(QString("pixel %1, %2").arg(x).arg(y)));
+        }
+    }
+}
+
 void GraphicsTest::drawStretchedCopesWithHugeDest() {
     QImage canvas(4, 4, QImage::Format_RGB32);
     canvas.fill(kRed);
@@ -492,9 +532,11 @@ void GraphicsTest::drawStretchedCopesWithHugeDest() {
         vcl::DrawStretched(painter, QRect(0, 0, 2'000'000'000, 2'000'000'000), Checkerboard(2, 2));
         vcl::DrawStretched(painter, QRect(50, 50, 10, 10), Checkerboard(2, 2));  // off the canvas
         vcl::DrawStretched(painter, QRect(0, 0, 0, 4), Checkerboard(2, 2));
+        vcl::DrawStretched(painter, QRect(-2'000'000'000, 0, 2'000'000'002, 4), ColumnCoded(3));  // only x = 0, 1 show
     }
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) QCOMPARE(canvas.pixel(x, y), kBlack);  // all inside source (0, 0)
+        for (int x = 0; x < 4; ++x)  // source (0, 0) of the checkerboard; the last column of the strip
+            QCOMPARE(canvas.pixel(x, y), x < 2 ? qRgb(20, 0, 0) : kBlack);
 }
 
 // ---- Picture kinds -------------------------------------------------------------------------
