@@ -77,9 +77,10 @@ QPoint CentredTopLeft(const QRect& screen, const QSize& box_size);
 
 // ---- Seeing the boxes from a test -------------------------------------------------------------
 // While a box is up it is QApplication::activeModalWidget(), a top-level QDialog with the object
-// name "MessageBox". Its children: the QLabel "MessageIcon" (absent for mtCustom), the text
-// widget "MessageText" and the QPushButton "OK". A box is modal, so a test reaches it from a
-// timer that runs inside the box's own event loop:
+// name "MessageBox" and the whole text as passed in its property "kwText". Its children: the
+// QLabel "MessageIcon" (absent for mtCustom), the QLabel "MessageText" with the lines as shown
+// and the QPushButton "OK". A box is modal, so a test reaches it from a timer that runs inside
+// the box's own event loop:
 //
 //     vcl::WhenMessageBoxShown([&](QDialog* box) {   // box == nullptr: none came up in time
 //         if (!box) return;
