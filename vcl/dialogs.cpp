@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cinttypes>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -16,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -34,7 +32,7 @@ constexpr int kIconSize = 32;
 constexpr int kMinButtonWidth = 75;
 const char* const kBoxName = "MessageBox";
 const char* const kIconProperty = "messageIcon";
-const char* const kTextProperty = "text";
+const char* const kTextProperty = "kwText";
 const QChar kEllipsis(0x2026);
 
 // ---- The text: lines from carriage returns, wrapped, and cut where the screen ends -------------
@@ -56,29 +54,20 @@ QString CapLength(const QString& paragraph, qsizetype cap, bool* was_cut) {
     return paragraph.left(cap);
 }
 
-class MessageText : public QWidget {
+// The text as lines already wrapped and cut to fit, shown by a plain label.
+class MessageText : public QLabel {
 public:
     MessageText(const QString& text, const QFont& font, QSize limit, QWidget* parent)
-        : QWidget(parent) {
+        : QLabel(parent) {
         setObjectName(QStringLiteral("MessageText"));
-        setProperty(kTextProperty, text);
+        setTextFormat(Qt::PlainText);
         setFocusPolicy(Qt::NoFocus);
         setFont(font);
         Layout(text, limit);
-        setFixedSize(size_);
+        setText(lines_.join(QLatin1Char('\n')));
     }
 
-    QSize sizeHint() const override { return size_; }
     const QStringList& Lines() const { return lines_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        const QFontMetrics metrics(font());
-        for (int i = 0; i < lines_.size(); ++i)
-            painter.drawText(QPoint(0, i * metrics.lineSpacing() + metrics.ascent()), lines_[i]);
-    }
 
 private:
     void Layout(const QString& text, QSize limit) {
@@ -87,22 +76,20 @@ private:
         const int max_lines = std::max(1, limit.height() / line_height);
         const int max_width = std::max(1, limit.width());
         const qsizetype cap = qsizetype(max_lines) * max_width + 1;
-        int width = 1;
         bool more = false;
         const QStringList paragraphs = SplitIntoParagraphs(text);
         for (int p = 0; p < paragraphs.size() && !more; ++p) {
             bool cut = false;
             const QString paragraph = CapLength(paragraphs[p], cap, &cut);
-            more = WrapParagraph(paragraph, max_width, max_lines, &width) || cut;
+            more = WrapParagraph(paragraph, max_width, max_lines) || cut;
             more = more || (lines_.size() == max_lines && p + 1 < paragraphs.size());
         }
-        if (more) width = std::max(width, ElideLastLine(metrics, max_width));
-        size_ = QSize(std::min(width, max_width), int(lines_.size()) * line_height);
+        if (more) ElideLastLine(metrics, max_width);
     }
 
     // Appends the paragraph's lines, wrapped at word boundaries (anywhere inside a word longer
     // than a line), until `max_lines` are there; true when some of the paragraph did not fit.
-    bool WrapParagraph(const QString& paragraph, int max_width, int max_lines, int* width) {
+    bool WrapParagraph(const QString& paragraph, int max_width, int max_lines) {
         if (paragraph.isEmpty()) {
             lines_.append(QString());
             return false;
@@ -120,22 +107,19 @@ private:
             }
             line.setLineWidth(max_width);
             lines_.append(paragraph.mid(line.textStart(), line.textLength()));
-            *width = std::max(*width, int(std::ceil(line.naturalTextWidth())));
         }
         layout.endLayout();
         return left_over;
     }
 
-    int ElideLastLine(const QFontMetrics& metrics, int max_width) {
+    void ElideLastLine(const QFontMetrics& metrics, int max_width) {
         QString& last = lines_.last();
         while (!last.isEmpty() && metrics.horizontalAdvance(last + kEllipsis) > max_width)
             last.chop(last.size() >= 2 && last.at(last.size() - 1).isLowSurrogate() ? 2 : 1);
         last += kEllipsis;
-        return metrics.horizontalAdvance(last);
     }
 
     QStringList lines_;
-    QSize size_;
 };
 
 // ---- The box ----------------------------------------------------------------------------------
@@ -169,12 +153,16 @@ public:
         setWindowTitle(caption);
         setWindowModality(Qt::ApplicationModal);
         setProperty(kIconProperty, int(icon));
+        setProperty(kTextProperty, text);
         setFont(MessageFont());
 
         auto* content = new QHBoxLayout;
         if (icon != MessageIcon::None) content->addWidget(MakeIcon(icon), 0, Qt::AlignTop);
+        // Wrapped at half the primary screen's width, as message boxes are, but never wider
+        // than the screen it opens on; at most half that screen's height.
         const QRect area = GeometryOf(screen);
-        const QSize text_limit(area.width() / 2, area.height() / 2);
+        const QRect primary = GeometryOf(QGuiApplication::primaryScreen());
+        const QSize text_limit(std::min(primary.width() / 2, area.width()), area.height() / 2);
         content->addWidget(new MessageText(text, font(), text_limit, this), 0, Qt::AlignVCenter);
 
         auto* buttons = new QHBoxLayout;
@@ -449,10 +437,10 @@ MessageBoxView InspectMessageBox(const QDialog& box) {
     MessageBoxView view;
     view.caption = box.windowTitle();
     view.icon = static_cast<MessageIcon>(box.property(kIconProperty).toInt());
+    view.text = box.property(kTextProperty).toString();
     if (auto* icon = box.findChild<QLabel*>(QStringLiteral("MessageIcon")))
         view.icon_size = icon->pixmap().deviceIndependentSize().toSize();
     if (auto* text = box.findChild<QWidget*>(QStringLiteral("MessageText"))) {
-        view.text = text->property(kTextProperty).toString();
         view.lines = static_cast<MessageText*>(text)->Lines();
         view.text_geometry = text->geometry();
     }
