@@ -1,0 +1,843 @@
+// The running main window under thousands of seeded random inputs: keys with and without
+// Alt, Shift and Ctrl, typed characters far beyond ASCII, pastes up to a megabyte, mouse
+// clicks anywhere and on each button. Every box that comes up is closed as a user would;
+// the window must never crash, leak, hang or lose its way, and must still convert 12,50
+// into 9,75 afterwards.
+//
+//   KW_ABUSE_SEED=<number>    replays a run (every run prints its seed)
+//   KW_ABUSE_INPUTS=<number>  how many random inputs (default KW_ABUSE_DEFAULT_INPUTS)
+//   KW_ABUSE_VERBOSE=1        prints every input as it is sent
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include <QClipboard>
+#include <QEventLoop>
+#include <QMenu>
+#include <QScreen>
+
+#include "box_closer.h"
+#include "conversion/dollar_in_euro.h"
+#include "conversion/exceptions.h"
+#include "kw_window_fixture.h"
+#include "random_text.h"
+
+using namespace vcl;
+
+#ifndef KW_ABUSE_DEFAULT_INPUTS
+#define KW_ABUSE_DEFAULT_INPUTS 5000
+#endif
+
+namespace {
+
+constexpr int kBurst = 50;                // inputs between two looks at the event loop
+constexpr int kHangMs = 10000;            // a queued event not handled by then: the loop hangs
+constexpr int kStallSeconds = 120;        // one input that takes this long: the program hangs
+constexpr int kMegabyte = 1 << 20;
+
+std::uint64_t SeedFromEnvironment() {
+    if (const char* text = std::getenv("KW_ABUSE_SEED"); text != nullptr && *text != '\0')
+        return std::strtoull(text, nullptr, 0);
+    std::random_device device;
+    return (std::uint64_t{device()} << 32) ^ device();
+}
+
+int InputsFromEnvironment() {
+    const char* text = std::getenv("KW_ABUSE_INPUTS");
+    return text != nullptr && *text != '\0' ? std::atoi(text) : KW_ABUSE_DEFAULT_INPUTS;
+}
+
+bool VerboseFromEnvironment() {
+    const char* text = std::getenv("KW_ABUSE_VERBOSE");
+    return text != nullptr && *text != '\0' && *text != '0';
+}
+
+// Ends the process, with the seed and the input it was at, when one input never returns
+// (a hang inside an event handler keeps every check of the test itself from running).
+class HangGuard {
+public:
+    explicit HangGuard(std::uint64_t seed) : seed_(seed), thread_([this] { Watch(); }) {}
+    ~HangGuard() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    void Progress(long input) {
+        input_ = input;
+        ++ticks_;
+    }
+
+private:
+    void Watch() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        long seen = -1;
+        auto since = std::chrono::steady_clock::now();
+        while (!wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stop_; })) {
+            const long now = ticks_;
+            if (now != seen) {
+                seen = now;
+                since = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - since > std::chrono::seconds(kStallSeconds)) {
+                std::fprintf(stderr, "abuse: input %ld has not returned for %d s: KW_ABUSE_SEED=%llu\n", input_.load(),
+                             kStallSeconds, static_cast<unsigned long long>(seed_));
+                std::abort();
+            }
+        }
+    }
+
+    const std::uint64_t seed_;
+    std::atomic<long> input_{0};
+    std::atomic<long> ticks_{0};
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+struct Figures {
+    long inputs = 0;
+    long keys = 0;
+    long typed = 0;
+    long pastes = 0;
+    long pastedUnits = 0;
+    long mouse = 0;
+    long conversions = 0;
+    long failedConversions = 0;
+    long errorBoxes = 0;
+    long informationBoxes = 0;
+    long boxesClosed = 0;
+    long popups = 0;
+    long windowCloses = 0;
+    std::vector<qint64> latenciesNs;
+};
+
+// What the conversion makes of the fields' texts, worked out on plain copies of them.
+struct Outcome {
+    std::string amount;
+    std::string result;
+    std::string message;  // empty: the conversion succeeds
+};
+
+Outcome Predict(std::string amount, const std::string& rate, std::string result) {
+    Outcome outcome;
+    try {
+        conversion::DollarInEuro(amount, rate, result);
+    } catch (const conversion::Exception& error) {
+        outcome.message = error.Message();
+    }
+    outcome.amount = std::move(amount);
+    outcome.result = std::move(result);
+    return outcome;
+}
+
+QString Shorten(const QString& text) {
+    QString shown = text.size() > 60 ? text.left(40) + QStringLiteral("…(%1 units)").arg(text.size()) : text;
+    QString escaped;
+    for (QChar c : shown) escaped += c.unicode() < 0x20 || c.unicode() == 0x7F ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar('0')) : QString(c);
+    return escaped;
+}
+
+QString Shorten(const std::string& text) { return Shorten(QString::fromStdString(text)); }
+
+QString ModifierNames(Qt::KeyboardModifiers modifiers) {
+    QString names;
+    if (modifiers & Qt::ControlModifier) names += "Ctrl+";
+    if (modifiers & Qt::AltModifier) names += "Alt+";
+    if (modifiers & Qt::ShiftModifier) names += "Shift+";
+    if (modifiers & Qt::KeypadModifier) names += "Keypad+";
+    return names;
+}
+
+struct Key {
+    Qt::Key key;
+    const char* name;
+};
+
+const std::vector<Key> kKeys = {
+    {Qt::Key_A, "a"}, {Qt::Key_E, "e"}, {Qt::Key_I, "i"}, {Qt::Key_I, "i"}, {Qt::Key_S, "s"}, {Qt::Key_V, "v"},
+    {Qt::Key_C, "c"}, {Qt::Key_X, "x"}, {Qt::Key_Z, "z"}, {Qt::Key_Y, "y"}, {Qt::Key_Q, "q"},
+    {Qt::Key_0, "0"}, {Qt::Key_1, "1"}, {Qt::Key_2, "2"}, {Qt::Key_5, "5"}, {Qt::Key_9, "9"},
+    {Qt::Key_Comma, ","}, {Qt::Key_Period, "."}, {Qt::Key_Minus, "-"}, {Qt::Key_Plus, "+"},
+    {Qt::Key_Space, "Space"}, {Qt::Key_Space, "Space"}, {Qt::Key_Return, "Return"}, {Qt::Key_Return, "Return"},
+    {Qt::Key_Enter, "Enter"}, {Qt::Key_Escape, "Escape"}, {Qt::Key_Tab, "Tab"}, {Qt::Key_Tab, "Tab"},
+    {Qt::Key_Backtab, "Backtab"}, {Qt::Key_Left, "Left"}, {Qt::Key_Right, "Right"}, {Qt::Key_Up, "Up"},
+    {Qt::Key_Down, "Down"}, {Qt::Key_Home, "Home"}, {Qt::Key_End, "End"}, {Qt::Key_PageUp, "PageUp"},
+    {Qt::Key_Backspace, "Backspace"}, {Qt::Key_Delete, "Delete"}, {Qt::Key_Insert, "Insert"},
+    {Qt::Key_F1, "F1"}, {Qt::Key_F4, "F4"}, {Qt::Key_F10, "F10"}, {Qt::Key_Menu, "Menu"},
+    {Qt::Key_Alt, "Alt"}, {Qt::Key_Shift, "Shift"}, {Qt::Key_Control, "Control"}, {Qt::Key_CapsLock, "CapsLock"},
+};
+
+// The text a keyboard sends with a key, as X11 does: the letter in the case Shift gives it, a
+// control character with Ctrl, the character of a digit or sign, and the control codes of
+// Return, Escape, Tab, Backspace and Delete.
+QString TextOf(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+        const int offset = key - Qt::Key_A;
+        if (modifiers & Qt::ControlModifier) return QChar(static_cast<char16_t>(1 + offset));
+        return QChar(static_cast<char16_t>(((modifiers & Qt::ShiftModifier) ? u'A' : u'a') + offset));
+    }
+    if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde) return QChar(static_cast<char16_t>(key));
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return QStringLiteral("\r");
+    case Qt::Key_Escape: return QStringLiteral("\x1b");
+    case Qt::Key_Tab: return QStringLiteral("\t");
+    case Qt::Key_Backspace: return QStringLiteral("\b");
+    case Qt::Key_Delete: return QStringLiteral("\x7f");
+    default: return {};
+    }
+}
+
+// The key code a keyboard reports for a typed character: its upper case for the characters
+// that have a key of their own (Latin-1), no key for the rest.
+Qt::Key KeyOf(const QString& character) {
+    if (character.size() != 1) return Qt::Key_unknown;
+    const char16_t code = character.at(0).toUpper().unicode();
+    return code >= 0x20 && code <= 0xFF && code != 0x7F ? Qt::Key(code) : Qt::Key_unknown;
+}
+
+// Types `text` into the window that has the keyboard, one key event per character.
+void TypeText(QWindow* window, const QString& text) {
+    for (QChar c : text) QTest::sendKeyEvent(QTest::Click, window, KeyOf(QString(c)), QString(c), Qt::NoModifier);
+}
+
+// The control's name in the layout, else its Qt class.
+QString Describe(QWidget* widget) {
+    if (widget == nullptr) return QStringLiteral("nothing");
+    if (auto* component = dynamic_cast<TComponent*>(widget)) return QString::fromStdString(component->Name());
+    return QString::fromLatin1(widget->metaObject()->className()) + ' ' + widget->objectName();
+}
+
+TWinControl* Named(const char* name) { return dynamic_cast<TWinControl*>(Form1->FindComponent(name)); }
+
+// Sends random input into the window and checks it after every input and every burst.
+class Abuser {
+public:
+    Abuser(WindowFixture& window, std::uint64_t seed, bool verbose)
+        : window_(window), seed_(seed), random_(seed), verbose_(verbose),
+          closer_([this] { return PickCloseWay(); },
+                  [this](QDialog& box, const MessageBoxView& view) { LookAt(box, view); },
+                  [this](const QString& what) { Fault(what); }) {
+        WatchHandlers();
+        // The control of the main window that last had the focus: where it must come back to.
+        focusTracking_ = QObject::connect(qApp, &QApplication::focusChanged, [this](QWidget*, QWidget* now) {
+            if (now != nullptr && now->window() == Form1) focusInMain_ = now;
+        });
+        focusInMain_ = QApplication::focusWidget();
+    }
+    ~Abuser() { QObject::disconnect(focusTracking_); }
+
+    const Figures& Result() {
+        figures_.boxesClosed = closer_.Closed();
+        return figures_;
+    }
+    const QStringList& Faults() const { return faults_; }
+    void Progress(HangGuard& guard) { guard_ = &guard; }
+
+    // Sends `count` inputs in bursts; stops after the burst in which the first fault showed.
+    void Run(long count) {
+        while (figures_.inputs < count && faults_.isEmpty() && !QTest::currentTestFailed()) {
+            for (int i = 0; i < kBurst && figures_.inputs < count; ++i) {
+                ++figures_.inputs;
+                if (guard_ != nullptr) guard_->Progress(figures_.inputs);
+                OneInput();
+                AfterInput();
+            }
+            AfterBurst();
+        }
+        CloseAnyPopup();
+        CheckWindowWorks();
+    }
+
+private:
+    // ---- Watching the handlers: every conversion is checked against the plain-text one ----
+
+    void WatchHandlers() {
+        TBitBtn* convert = Form1->BitBtnDollarInEuro;
+        TNotifyEvent convertClick = convert->OnClick;
+        convert->OnClick = [this, convertClick](TObject* sender) { Converting(convertClick, sender); };
+        TBitBtn* information = Form1->BitBtnInformation;
+        TNotifyEvent informationClick = information->OnClick;
+        information->OnClick = [this, informationClick](TObject* sender) {
+            ++informing_;
+            informationClick(sender);
+            --informing_;
+        };
+        lastEuro_ = Form1->EdtEuro->Text();
+    }
+
+    void Converting(const TNotifyEvent& click, TObject* sender) {
+        ++figures_.conversions;
+        const std::string euroBefore = Form1->EdtEuro->Text();
+        const Outcome expected = Predict(Form1->EdtDollar->Text(), Form1->EdtKurs->Text(), euroBefore);
+        try {
+            click(sender);
+        } catch (const conversion::Exception& error) {
+            ++figures_.failedConversions;
+            if (error.Message() != expected.message)
+                Fault(QStringLiteral("the conversion failed with \"%1\" where \"%2\" was due")
+                          .arg(Shorten(error.Message()), Shorten(expected.message)));
+            if (Form1->EdtEuro->Text() != euroBefore) Fault(QStringLiteral("a failed conversion changed EdtEuro"));
+            pendingErrors_.push_back(QString::fromStdString(error.Message()) + '.');
+            throw;
+        } catch (...) {
+            Fault(QStringLiteral("the conversion threw something that is no Exception"));
+            throw;
+        }
+        if (!expected.message.empty()) Fault(QStringLiteral("the conversion succeeded where \"%1\" was due").arg(Shorten(expected.message)));
+        if (Form1->EdtEuro->Text() != expected.result || Form1->EdtDollar->Text() != expected.amount)
+            Fault(QStringLiteral("the conversion of \"%1\" gave \"%2\" where \"%3\" was due")
+                      .arg(Shorten(expected.amount), Shorten(Form1->EdtEuro->Text()), Shorten(expected.result)));
+        lastEuro_ = Form1->EdtEuro->Text();
+    }
+
+    // ---- The boxes ----
+
+    CloseBy PickCloseWay() {
+        static const std::vector<CloseBy> ways = {CloseBy::OkClick, CloseBy::OkClick, CloseBy::Enter, CloseBy::Enter,
+                                                  CloseBy::Escape,  CloseBy::Escape,  CloseBy::Space, CloseBy::CloseBox,
+                                                  CloseBy::AltF4};
+        return random_.Pick(ways);
+    }
+
+    void LookAt(QDialog& box, const MessageBoxView& view) {
+        boxShownThisInput_ = true;
+        focusAtBox_ = focusInMain_;
+        const QRect screen = box.screen()->availableGeometry();
+        if (!screen.contains(view.frame_geometry))
+            Fault(QStringLiteral("the box at %1,%2 %3x%4 leaves the screen")
+                      .arg(view.frame_geometry.x()).arg(view.frame_geometry.y())
+                      .arg(view.frame_geometry.width()).arg(view.frame_geometry.height()));
+        if (view.buttons != QStringList{"OK"}) Fault(QStringLiteral("a box without its one OK button"));
+        if (view.caption == QLatin1String("Informationen")) {
+            ++figures_.informationBoxes;
+            if (informing_ == 0) Fault(QStringLiteral("the information box came up without the information button"));
+            if (view.icon != MessageIcon::Information) Fault(QStringLiteral("the information box has no information icon"));
+        } else {
+            ++figures_.errorBoxes;
+            const QString expected = pendingErrors_.empty() ? QString() : pendingErrors_.front();
+            if (!pendingErrors_.empty()) pendingErrors_.pop_front();
+            if (view.caption != QString::fromStdString(window_.App().Title()) || view.icon != MessageIcon::Error ||
+                view.text != expected)
+                Fault(QStringLiteral("an error box \"%1\" saying \"%2\" where \"%3\" was due")
+                          .arg(view.caption, Shorten(view.text), Shorten(expected)));
+        }
+        TryTheWindowBehind();
+    }
+
+    // While a box is up the main window takes no input: clicks, accelerators and typing
+    // change nothing and neither convert nor close.
+    void TryTheWindowBehind() {
+        const long conversions = figures_.conversions;
+        const std::string texts = Form1->EdtDollar->Text() + '\n' + Form1->EdtEuro->Text();
+        for (int tries = random_.Below(3); tries > 0; --tries) {
+            switch (random_.Below(4)) {
+            case 0: QTest::keyClick(Form1->windowHandle(), Qt::Key_I, Qt::AltModifier); break;
+            case 1: QTest::keyClick(Form1->windowHandle(), Qt::Key_S, Qt::AltModifier); break;
+            case 2: QTest::keyClick(Form1->windowHandle(), Qt::Key_X); break;
+            default: {
+                QWidget* button = random_.Pick(std::vector<QWidget*>{Form1->BitBtnDollarInEuro, Form1->BitBtnInformation, Form1->BitBtnSchliessen});
+                QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+            }
+            }
+        }
+        QCoreApplication::processEvents();
+        if (figures_.conversions != conversions || texts != Form1->EdtDollar->Text() + '\n' + Form1->EdtEuro->Text() ||
+            window_.App().Terminated())
+            Fault(QStringLiteral("the main window took input while a box was up"));
+    }
+
+    // ---- The inputs ----
+
+    void OneInput() {
+        const int pick = random_.Below(100);
+        if (pick < 28) return KeyClick();
+        if (pick < 34) return KeyHalf();
+        if (pick < 42) return Accelerator();
+        if (pick < 58) return TypeCharacter();
+        if (pick < 63) return TypeAmount();
+        if (pick < 71) return Paste();
+        if (pick < 85) return MouseAnywhere();
+        if (pick < 94) return ClickButton();
+        if (pick < 98) return PopupInput();
+        return CloseRequest();
+    }
+
+    Qt::KeyboardModifiers RandomModifiers() {
+        Qt::KeyboardModifiers modifiers;
+        if (random_.Percent(20)) modifiers |= Qt::AltModifier;
+        if (random_.Percent(20)) modifiers |= Qt::ShiftModifier;
+        if (random_.Percent(15)) modifiers |= Qt::ControlModifier;
+        return modifiers;
+    }
+
+    QWindow* KeyboardWindow() {
+        QWindow* focus = QGuiApplication::focusWindow();
+        return focus != nullptr ? focus : Form1->windowHandle();
+    }
+
+    void SendKey(QTest::KeyAction action, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text, const char* name) {
+        ++figures_.keys;
+        Log(QStringLiteral("key %1 %2%3").arg(action == QTest::Click ? "click" : action == QTest::Press ? "press" : "release",
+                                             ModifierNames(modifiers), QString::fromLatin1(name)));
+        QTest::sendKeyEvent(action, KeyboardWindow(), key, text, modifiers);
+    }
+
+    void KeyClick() {
+        const Key& key = random_.Pick(kKeys);
+        Qt::KeyboardModifiers modifiers = RandomModifiers();
+        if (key.key == Qt::Key_Enter) modifiers |= Qt::KeypadModifier;
+        SendKey(QTest::Click, key.key, modifiers, TextOf(key.key, modifiers), key.name);
+    }
+
+    // A press without its release, or a release without its press.
+    void KeyHalf() {
+        const Key& key = random_.Pick(kKeys);
+        const Qt::KeyboardModifiers modifiers = RandomModifiers();
+        SendKey(random_.Percent(50) ? QTest::Press : QTest::Release, key.key, modifiers, TextOf(key.key, modifiers), key.name);
+    }
+
+    void Accelerator() {
+        struct Chord {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            const char* name;
+        };
+        static const std::vector<Chord> chords = {
+            {Qt::Key_I, Qt::AltModifier, "i"}, {Qt::Key_I, Qt::AltModifier, "i"}, {Qt::Key_I, Qt::AltModifier | Qt::ShiftModifier, "I"},
+            {Qt::Key_I, Qt::NoModifier, "i"}, {Qt::Key_I, Qt::ShiftModifier, "I"}, {Qt::Key_S, Qt::AltModifier, "s"},
+            {Qt::Key_S, Qt::NoModifier, "s"}, {Qt::Key_Space, Qt::AltModifier, "Space"}, {Qt::Key_F4, Qt::AltModifier, "F4"},
+            {Qt::Key_I, Qt::AltModifier | Qt::ControlModifier, "i"},
+        };
+        const Chord& chord = random_.Pick(chords);
+        SendKey(QTest::Click, chord.key, chord.modifiers, TextOf(chord.key, chord.modifiers), chord.name);
+    }
+
+    void TypeCharacter() {
+        const QString character = RandomCharacter(random_, RandomCharacterKind(random_));
+        const Qt::KeyboardModifiers modifiers = random_.Percent(15) ? RandomModifiers() : Qt::KeyboardModifiers();
+        ++figures_.typed;
+        Log(QStringLiteral("type %1\"%2\" (U+%3)").arg(ModifierNames(modifiers), Shorten(character)).arg(character.at(0).unicode(), 4, 16, QChar('0')));
+        QTest::sendKeyEvent(QTest::Click, KeyboardWindow(), KeyOf(character), character, modifiers);
+    }
+
+    // An amount typed in a character at a time, most often into a field that was just
+    // emptied; then, more often than not, the convert accelerator.
+    void TypeAmount() {
+        const QString amount = RandomText(random_, random_.Between(1, 24));
+        Log(QStringLiteral("type amount \"%1\"").arg(Shorten(amount)));
+        if (random_.Percent(70)) QTest::keyClick(KeyboardWindow(), Qt::Key_A, Qt::ControlModifier);
+        TypeText(KeyboardWindow(), amount);
+        figures_.typed += amount.size();
+        if (random_.Percent(60)) SendKey(QTest::Click, Qt::Key_I, Qt::AltModifier, "i", "i");
+    }
+
+    int PasteLength() {
+        const int pick = random_.Below(100);
+        if (pick < 55) return random_.Between(0, 40);
+        if (pick < 80) return random_.Between(41, 2000);
+        if (pick < 93) return random_.Between(2001, 65536);
+        if (pick < 97) return random_.Between(65537, kMegabyte);
+        return kMegabyte;
+    }
+
+    // Random text on the clipboard, pasted with Ctrl+V or Shift+Insert, most often into the
+    // amount field after a click into it.
+    void Paste() {
+        const QString text = RandomText(random_, PasteLength());
+        QGuiApplication::clipboard()->setText(text);
+        ++figures_.pastes;
+        figures_.pastedUnits += text.size();
+        if (random_.Percent(60)) {
+            QWidget* amount = Form1->EdtDollar;
+            QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, amount->geometry().center());
+        }
+        const bool viaInsert = random_.Percent(30);
+        Log(QStringLiteral("paste \"%1\" by %2").arg(Shorten(text), viaInsert ? "Shift+Insert" : "Ctrl+V"));
+        if (viaInsert) {
+            QTest::keyClick(KeyboardWindow(), Qt::Key_Insert, Qt::ShiftModifier);
+        } else {
+            QTest::sendKeyEvent(QTest::Click, KeyboardWindow(), Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+        }
+    }
+
+    Qt::MouseButton RandomButton() {
+        const int pick = random_.Below(10);
+        return pick < 7 ? Qt::LeftButton : pick < 9 ? Qt::RightButton : Qt::MiddleButton;
+    }
+
+    void Mouse(QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+        ++figures_.mouse;
+        QWindow* window = Form1->windowHandle();
+        switch (random_.Below(8)) {
+        case 0:
+            Log(QStringLiteral("double click %1 at %2,%3").arg(int(button)).arg(at.x()).arg(at.y()));
+            QTest::mouseDClick(window, button, modifiers, at);
+            break;
+        case 1:
+            Log(QStringLiteral("press %1 at %2,%3").arg(int(button)).arg(at.x()).arg(at.y()));
+            QTest::mousePress(window, button, modifiers, at);
+            break;
+        case 2:
+            Log(QStringLiteral("release %1 at %2,%3").arg(int(button)).arg(at.x()).arg(at.y()));
+            QTest::mouseRelease(window, button, modifiers, at);
+            break;
+        case 3: {
+            const QPoint to(random_.Between(-10, Form1->width() + 10), random_.Between(-10, Form1->height() + 10));
+            Log(QStringLiteral("drag %1 from %2,%3 to %4,%5").arg(int(button)).arg(at.x()).arg(at.y()).arg(to.x()).arg(to.y()));
+            QTest::mousePress(window, button, modifiers, at);
+            QTest::mouseMove(window, (at + to) / 2);
+            QTest::mouseMove(window, to);
+            QTest::mouseRelease(window, button, modifiers, to);
+            break;
+        }
+        default:
+            Log(QStringLiteral("click %1 %2at %3,%4").arg(int(button)).arg(ModifierNames(modifiers)).arg(at.x()).arg(at.y()));
+            QTest::mouseClick(window, button, modifiers, at);
+        }
+    }
+
+    void MouseAnywhere() {
+        const QPoint at(random_.Between(-10, Form1->width() + 10), random_.Between(-10, Form1->height() + 10));
+        Mouse(at, RandomButton(), random_.Percent(10) ? RandomModifiers() : Qt::KeyboardModifiers());
+    }
+
+    void ClickButton() {
+        static const std::vector<const char*> buttons = {"BitBtnDollarInEuro", "BitBtnDollarInEuro", "BitBtnDollarInEuro",
+                                                         "BitBtnDollarInEuro", "BitBtnInformation",  "BitBtnInformation",
+                                                         "BitBtnSchliessen",   "EdtDollar",          "EdtEuro",
+                                                         "EdtKurs"};
+        QWidget* target = Named(random_.Pick(buttons))->Widget();
+        const QRect area = target->geometry();
+        const QPoint at = random_.Percent(50) ? area.center()
+                                              : QPoint(random_.Between(area.left(), area.right()), random_.Between(area.top(), area.bottom()));
+        Mouse(at, random_.Percent(85) ? Qt::LeftButton : RandomButton(), Qt::KeyboardModifiers());
+    }
+
+    // Input into an open context menu: a key, or a click on one of its entries.
+    void PopupInput() {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup == nullptr) return KeyClick();
+        ++figures_.popups;
+        if (random_.Percent(50)) {
+            const QPoint at(random_.Between(0, popup->width() - 1), random_.Between(0, popup->height() - 1));
+            Log(QStringLiteral("click into the menu at %1,%2").arg(at.x()).arg(at.y()));
+            QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, at);
+            return;
+        }
+        static const std::vector<Key> keys = {{Qt::Key_Down, "Down"}, {Qt::Key_Down, "Down"}, {Qt::Key_Up, "Up"},
+                                              {Qt::Key_Return, "Return"}, {Qt::Key_Escape, "Escape"}, {Qt::Key_A, "a"},
+                                              {Qt::Key_E, "e"}};
+        const Key& key = random_.Pick(keys);
+        Log(QStringLiteral("menu key %1").arg(key.name));
+        QTest::sendKeyEvent(QTest::Click, popup->windowHandle(), key.key, TextOf(key.key, {}), Qt::NoModifier);
+    }
+
+    // The window system's close request (the close box, Alt+F4 where a window manager takes it).
+    void CloseRequest() {
+        Log(QStringLiteral("close request"));
+        Form1->windowHandle()->close();
+    }
+
+    // ---- Checks ----
+
+    void AfterInput() {
+        QCoreApplication::processEvents();
+        if (ShownMessageBox() != nullptr) Fault(QStringLiteral("a box is still up after the input that brought it"));
+        if (!pendingErrors_.empty()) {
+            Fault(QStringLiteral("a failed conversion showed no error box (\"%1\")").arg(Shorten(pendingErrors_.front())));
+            pendingErrors_.clear();
+        }
+        if (Form1->EdtKurs->Text() != "0,78") Fault(QStringLiteral("the rate field reads \"%1\"").arg(Shorten(Form1->EdtKurs->Text())));
+        if (Form1->EdtEuro->Text() != lastEuro_) Fault(QStringLiteral("EdtEuro changed without a conversion"));
+        if (!Form1->isEnabled()) Fault(QStringLiteral("the main window stayed disabled"));
+        if (boxShownThisInput_) CheckFocusCameBack();
+        if (window_.App().Terminated()) ReopenWindow();
+    }
+
+    // After a box the main window is active again, with the focus where it was.
+    void CheckFocusCameBack() {
+        boxShownThisInput_ = false;
+        if (!WaitFor([this] { return QApplication::activeWindow() == Form1 && QApplication::focusWidget() == focusAtBox_; }))
+            Fault(QStringLiteral("after a box the focus is on %1 in %2, not on %3 in the main window")
+                      .arg(Describe(QApplication::focusWidget()), Describe(QApplication::activeWindow()), Describe(focusAtBox_)));
+    }
+
+    template <class Condition>
+    static bool WaitFor(Condition condition) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition()) {
+            if (clock.elapsed() > kHangMs) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return true;
+    }
+
+    // The program would have ended here; a new one starts, as the user would start it.
+    void ReopenWindow() {
+        ++figures_.windowCloses;
+        Log(QStringLiteral("(the window closed; a new one is made)"));
+        window_.Stop();
+        window_.Start();
+        focusInMain_ = QApplication::focusWidget();
+        WatchHandlers();
+    }
+
+    void AfterBurst() {
+        figures_.latenciesNs.push_back(QueuedEventLatency());
+        if (figures_.latenciesNs.back() < 0) Fault(QStringLiteral("a queued event was not handled within %1 ms").arg(kHangMs));
+        if (random_.Percent(20)) {
+            CloseAnyPopup();
+            CheckWindowWorks();
+        }
+    }
+
+    // From posting an event to the loop to its handling, with whatever the burst left queued.
+    static qint64 QueuedEventLatency() {
+        QEventLoop loop;
+        QElapsedTimer clock;
+        qint64 latency = -1;
+        QTimer::singleShot(kHangMs, &loop, &QEventLoop::quit);
+        clock.start();
+        QMetaObject::invokeMethod(
+            &loop,
+            [&] {
+                latency = clock.nsecsElapsed();
+                loop.quit();
+            },
+            Qt::QueuedConnection);
+        loop.exec();
+        return latency;
+    }
+
+    void CloseAnyPopup() {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+            if (!WaitFor([] { return QApplication::activePopupWidget() == nullptr; }))
+                Fault(QStringLiteral("a menu did not close on Escape"));
+        }
+    }
+
+    // As a user would: a click into the amount field, Ctrl+A, "12,50", Alt+I.
+    void CheckWindowWorks() {
+        if (!WaitFor([] { return QApplication::activeWindow() == Form1; }))
+            Fault(QStringLiteral("the main window is no longer the active window"));
+        QWidget* amount = Form1->EdtDollar;
+        QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, amount->geometry().center());
+        QTest::keyClick(Form1->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        TypeText(Form1->windowHandle(), "12,50");
+        QTest::keyClick(Form1->windowHandle(), Qt::Key_I, Qt::AltModifier);
+        QCoreApplication::processEvents();
+        if (Form1->EdtDollar->Text() != "12,50" || Form1->EdtEuro->Text() != "9,75")
+            Fault(QStringLiteral("afterwards \"12,50\" typed and converted shows \"%1\" -> \"%2\"")
+                      .arg(Shorten(Form1->EdtDollar->Text()), Shorten(Form1->EdtEuro->Text())));
+        if (window_.App().Terminated()) ReopenWindow();
+    }
+
+    // ---- Reporting ----
+
+    void Log(const QString& input) {
+        const QString line = QStringLiteral("#%1 %2").arg(figures_.inputs).arg(input);
+        if (verbose_) qInfo("%s", qPrintable(line));
+        recent_.push_back(line);
+        if (recent_.size() > 12) recent_.pop_front();
+    }
+
+    void Fault(const QString& what) {
+        QString report = QStringLiteral("input %1 of KW_ABUSE_SEED=%2: %3").arg(figures_.inputs).arg(seed_).arg(what);
+        if (faults_.isEmpty()) {
+            report += QStringLiteral("\n  the inputs before it:");
+            for (const QString& line : recent_) report += "\n    " + line;
+        }
+        qWarning("%s", qPrintable(report));
+        faults_ << report;
+    }
+
+    WindowFixture& window_;
+    const std::uint64_t seed_;
+    Random random_;
+    const bool verbose_;
+    BoxCloser closer_;
+    HangGuard* guard_ = nullptr;
+    Figures figures_;
+    QStringList faults_;
+    std::deque<QString> recent_;
+    std::deque<QString> pendingErrors_;  // the texts the error boxes are due to show
+    std::string lastEuro_;
+    int informing_ = 0;
+    bool boxShownThisInput_ = false;
+    QPointer<QWidget> focusAtBox_;
+    QPointer<QWidget> focusInMain_;
+    QMetaObject::Connection focusTracking_;
+};
+
+qint64 Median(std::vector<qint64> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+void PrintFigures(const Figures& figures, std::uint64_t seed, qint64 elapsedMs) {
+    qInfo("abuse: KW_ABUSE_SEED=%llu, %ld inputs in %lld ms", static_cast<unsigned long long>(seed), figures.inputs,
+          static_cast<long long>(elapsedMs));
+    qInfo("abuse: %ld key events, %ld characters typed, %ld pastes (%ld UTF-16 units), %ld mouse inputs, %ld into menus",
+          figures.keys, figures.typed, figures.pastes, figures.pastedUnits, figures.mouse, figures.popups);
+    qInfo("abuse: %ld conversions, %ld failed; %ld error boxes and %ld information boxes, %ld closed; window closed and "
+          "reopened %ld times",
+          figures.conversions, figures.failedConversions, figures.errorBoxes, figures.informationBoxes,
+          figures.boxesClosed, figures.windowCloses);
+    const auto& latencies = figures.latenciesNs;
+    const qint64 maximum = latencies.empty() ? 0 : *std::max_element(latencies.begin(), latencies.end());
+    qInfo("abuse: queued event after a burst of %d handled in median %.3f ms, at most %.3f ms (%zu bursts)", kBurst,
+          Median(latencies) / 1e6, maximum / 1e6, latencies.size());
+}
+
+// A megabyte-long amount of each kind, as the user might paste it.
+QString LongAmount(const QString& kind) {
+    if (kind == "digits") return QString(kMegabyte, QChar('7')) + 'x';
+    if (kind == "words") {
+        QString text;
+        while (text.size() < kMegabyte) text += QStringLiteral("zwölf Euro fünfzig ");
+        return text;
+    }
+    if (kind == "line breaks") return QString(kMegabyte / 2, QChar('\r')) + QString(kMegabyte / 2, QChar('\n'));
+    if (kind == "full-width") return QString(kMegabyte, QChar(0xFF11));
+    return {};
+}
+
+// The text engine says so for every script the test fonts lack (Hebrew, Arabic, ...), and
+// the test library for every click beside the window: thousands of lines that tell nothing.
+QtMessageHandler g_testLog = nullptr;
+void WithoutFontNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("OpenType support missing")) ||
+        message.contains(QLatin1String("occurs outside target window")))
+        return;
+    g_testLog(type, context, message);
+}
+
+}  // namespace
+
+class TestAbuse : public QObject {
+    Q_OBJECT
+
+    WindowFixture window_;
+
+private slots:
+    void initTestCase() { g_testLog = qInstallMessageHandler(WithoutFontNotes); }
+    void init() { window_.Start(); }
+    void cleanup() { window_.Stop(); }
+
+    void randomInputsLeaveTheWindowWorking() {
+        const std::uint64_t seed = SeedFromEnvironment();
+        const long inputs = InputsFromEnvironment();
+        qInfo("abuse: KW_ABUSE_SEED=%llu KW_ABUSE_INPUTS=%ld (set both to replay this run)",
+              static_cast<unsigned long long>(seed), inputs);
+        HangGuard guard(seed);
+        Abuser abuser(window_, seed, VerboseFromEnvironment());
+        abuser.Progress(guard);
+        QElapsedTimer clock;
+        clock.start();
+        abuser.Run(inputs);
+        PrintFigures(abuser.Result(), seed, clock.elapsed());
+        QVERIFY2(abuser.Faults().isEmpty(), qPrintable(abuser.Faults().join('\n')));
+        QVERIFY(abuser.Result().inputs == inputs);
+    }
+
+    void longAmountBoxFitsTheScreenAndCloses_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("way");
+        QTest::newRow("digits, OK") << "digits" << int(CloseBy::OkClick);
+        QTest::newRow("words, OK") << "words" << int(CloseBy::OkClick);
+        QTest::newRow("words, Enter") << "words" << int(CloseBy::Enter);
+        QTest::newRow("words, Escape") << "words" << int(CloseBy::Escape);
+        QTest::newRow("line breaks, Enter") << "line breaks" << int(CloseBy::Enter);
+        QTest::newRow("full-width digits, Escape") << "full-width" << int(CloseBy::Escape);
+    }
+    void longAmountBoxFitsTheScreenAndCloses() {
+        QFETCH(QString, kind);
+        QFETCH(int, way);
+        TypeText(Form1->windowHandle(), "12,50");
+        QTest::keyClick(Form1->windowHandle(), Qt::Key_I, Qt::AltModifier);
+        QCOMPARE(Form1->EdtEuro->Text(), std::string("9,75"));
+
+        const QString amount = LongAmount(kind);
+        QGuiApplication::clipboard()->setText(amount);
+        QTest::keyClick(Form1->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(Form1->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Form1->EdtDollar->text().size(), amount.size());  // the field takes the whole paste
+
+        QStringList faults;
+        std::vector<MessageBoxView> seen;
+        BoxCloser closer([way] { return CloseBy(way); },
+                         [&](QDialog&, const MessageBoxView& view) { seen.push_back(view); },
+                         [&](const QString& what) { faults << what; });
+        QTest::keyClick(Form1->windowHandle(), Qt::Key_I, Qt::AltModifier);
+
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        QCOMPARE(seen.size(), size_t(1));
+        QCOMPARE(closer.Closed(), 1);
+        const MessageBoxView& box = seen.front();
+        QCOMPARE(box.caption, QString::fromStdString(window_.App().Title()));
+        QCOMPARE(box.text, "'" + Form1->EdtDollar->text() + "' ist kein gültiger Gleitkommawert.");
+        const QRect screen = Form1->screen()->availableGeometry();
+        QVERIFY2(screen.contains(box.frame_geometry),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(box.frame_geometry.x()).arg(box.frame_geometry.y())
+                                .arg(box.frame_geometry.width()).arg(box.frame_geometry.height())));
+        QVERIFY(!box.lines.isEmpty());
+        QVERIFY(box.lines.last().endsWith(QChar(0x2026)));  // cut where the screen ends, and it says so
+
+        QCOMPARE(ShownMessageBox(), nullptr);
+        QVERIFY(Form1->isEnabled());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form1));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->EdtDollar));
+        QCOMPARE(Form1->EdtEuro->Text(), std::string("9,75"));
+        QCOMPARE(Form1->EdtDollar->text().size(), amount.size());
+        QVERIFY(!window_.App().Terminated());
+    }
+
+    // Two error boxes straight after one another: the second is asked for before the
+    // activation that the first gives back has arrived. Both must give the window and the
+    // focus back all the same.
+    void boxesInARowGiveTheFocusBack_data() {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("double click on convert") << "double click";
+        QTest::newRow("Alt+I twice") << "Alt+I twice";
+        QTest::newRow("Enter twice on convert") << "Enter twice";
+    }
+    void boxesInARowGiveTheFocusBack() {
+        QFETCH(QString, input);
+        Form1->EdtDollar->SetText("abc");
+        QWidget* convert = Form1->BitBtnDollarInEuro;
+        QWidget* focus = input == "Alt+I twice" ? static_cast<QWidget*>(Form1->EdtDollar) : convert;
+        focus->setFocus(Qt::TabFocusReason);
+        QStringList faults;
+        BoxCloser closer([] { return CloseBy::Enter; }, [](QDialog&, const MessageBoxView&) {},
+                         [&](const QString& what) { faults << what; });
+        if (input == "double click") {
+            QTest::mouseDClick(Form1->windowHandle(), Qt::LeftButton, {}, convert->geometry().center());
+        } else {
+            const Qt::Key key = input == "Alt+I twice" ? Qt::Key_I : Qt::Key_Return;
+            const Qt::KeyboardModifiers modifiers = input == "Alt+I twice" ? Qt::AltModifier : Qt::NoModifier;
+            QTest::sendKeyEvent(QTest::Press, Form1->windowHandle(), key, TextOf(key, modifiers), modifiers);
+            QTest::sendKeyEvent(QTest::Press, Form1->windowHandle(), key, TextOf(key, modifiers), modifiers);
+            QTest::sendKeyEvent(QTest::Release, Form1->windowHandle(), key, TextOf(key, modifiers), modifiers);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        QCOMPARE(closer.Closed(), 2);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form1));
+        QTRY_COMPARE(QApplication::focusWidget(), focus);
+    }
+};
+
+KW_TEST_MAIN(TestAbuse)
+#include "test_abuse.moc"
