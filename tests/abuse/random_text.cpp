@@ -4,7 +4,12 @@
 
 namespace {
 
-QString FromCode(char32_t code) { return QString::fromUcs4(&code, 1); }
+// A code point as UTF-16; a surrogate code point stays a lone surrogate unit (fromUcs4 would
+// drop it).
+QString FromCode(char32_t code) {
+    if (code <= 0xFFFF) return QString(QChar(static_cast<char16_t>(code)));
+    return QString::fromUcs4(&code, 1);
+}
 
 QString OneOf(Random& random, const std::vector<char32_t>& codes) { return FromCode(random.Pick(codes)); }
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -40,6 +41,7 @@ constexpr int kBurst = 50;                // inputs between two looks at the eve
 constexpr int kHangMs = 10000;            // a queued event not handled by then: the loop hangs
 constexpr int kStallSeconds = 120;        // one input that takes this long: the program hangs
 constexpr int kMegabyte = 1 << 20;
+constexpr int kLongField = 1 << 16;       // every key costs time in a field longer than this
 
 std::uint64_t SeedFromEnvironment() {
     if (const char* text = std::getenv("KW_ABUSE_SEED"); text != nullptr && *text != '\0')
@@ -117,7 +119,10 @@ struct Figures {
     long boxesClosed = 0;
     long popups = 0;
     long windowCloses = 0;
-    std::vector<qint64> latenciesNs;
+    std::vector<qint64> latenciesNs;       // an event queued after each burst
+    std::vector<qint64> inputLatenciesNs;  // an event queued before each input
+    qint64 slowestInputNs = 0;
+    QString slowestInput;
 };
 
 // What the conversion makes of the fields' texts, worked out on plain copies of them.
@@ -157,12 +162,12 @@ QString ModifierNames(Qt::KeyboardModifiers modifiers) {
     return names;
 }
 
-struct Key {
+struct NamedKey {
     Qt::Key key;
     const char* name;
 };
 
-const std::vector<Key> kKeys = {
+const std::vector<NamedKey> kKeys = {
     {Qt::Key_A, "a"}, {Qt::Key_E, "e"}, {Qt::Key_I, "i"}, {Qt::Key_I, "i"}, {Qt::Key_S, "s"}, {Qt::Key_V, "v"},
     {Qt::Key_C, "c"}, {Qt::Key_X, "x"}, {Qt::Key_Z, "z"}, {Qt::Key_Y, "y"}, {Qt::Key_Q, "q"},
     {Qt::Key_0, "0"}, {Qt::Key_1, "1"}, {Qt::Key_2, "2"}, {Qt::Key_5, "5"}, {Qt::Key_9, "9"},
@@ -205,9 +210,45 @@ Qt::Key KeyOf(const QString& character) {
     return code >= 0x20 && code <= 0xFF && code != 0x7F ? Qt::Key(code) : Qt::Key_unknown;
 }
 
-// Types `text` into the window that has the keyboard, one key event per character.
-void TypeText(QWindow* window, const QString& text) {
-    for (QChar c : text) QTest::sendKeyEvent(QTest::Click, window, KeyOf(QString(c)), QString(c), Qt::NoModifier);
+// The window that the keyboard's input goes to.
+QWindow* KeyboardWindow() {
+    QWindow* focus = QGuiApplication::focusWindow();
+    return focus != nullptr ? focus : Form1->windowHandle();
+}
+
+// Key events as a keyboard sends them: the modifiers pressed first and released last, each
+// event to the window that has the keyboard at that moment (a menu that one key closes is
+// gone for the next).
+void Key(QTest::KeyAction action, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+    static const std::pair<Qt::KeyboardModifier, Qt::Key> kModifierKeys[] = {
+        {Qt::ShiftModifier, Qt::Key_Shift}, {Qt::ControlModifier, Qt::Key_Control}, {Qt::AltModifier, Qt::Key_Alt}};
+    Qt::KeyboardModifiers held = modifiers & Qt::KeypadModifier;
+    if (action != QTest::Release) {
+        for (const auto& [modifier, modifierKey] : kModifierKeys) {
+            if (!(modifiers & modifier)) continue;
+            QTest::simulateEvent(KeyboardWindow(), true, modifierKey, held, {}, false);
+            held |= modifier;
+        }
+        QTest::simulateEvent(KeyboardWindow(), true, key, modifiers, text, false);
+    }
+    if (action != QTest::Press) {
+        QTest::simulateEvent(KeyboardWindow(), false, key, modifiers, text, false);
+        held = modifiers;
+        for (auto it = std::rbegin(kModifierKeys); it != std::rend(kModifierKeys); ++it) {
+            if (!(modifiers & it->first)) continue;
+            held &= ~Qt::KeyboardModifiers(it->first);
+            QTest::simulateEvent(KeyboardWindow(), false, it->second, held, {}, false);
+        }
+    }
+}
+
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    Key(QTest::Click, key, modifiers, TextOf(key, modifiers));
+}
+
+// Types `text` into the window that has the keyboard, one key click per character.
+void TypeText(const QString& text) {
+    for (QChar c : text) Key(QTest::Click, KeyOf(QString(c)), Qt::NoModifier, QString(c));
 }
 
 // The control's name in the layout, else its Qt class.
@@ -249,8 +290,14 @@ public:
             for (int i = 0; i < kBurst && figures_.inputs < count; ++i) {
                 ++figures_.inputs;
                 if (guard_ != nullptr) guard_->Progress(figures_.inputs);
+                QElapsedTimer clock;
+                clock.start();
+                auto handledAfter = PostProbe();
                 OneInput();
                 AfterInput();
+                NoteDuration(clock.nsecsElapsed());
+                if (*handledAfter < 0) Fault(QStringLiteral("an event queued before the input was not handled after it"));
+                figures_.inputLatenciesNs.push_back(*handledAfter);
             }
             AfterBurst();
         }
@@ -332,33 +379,53 @@ private:
                           .arg(view.caption, Shorten(view.text), Shorten(expected)));
         }
         TryTheWindowBehind();
+        ReleaseHeld(Form1->BitBtnDollarInEuro->geometry().center());
     }
 
     // While a box is up the main window takes no input: clicks, accelerators and typing
     // change nothing and neither convert nor close.
     void TryTheWindowBehind() {
+        QCoreApplication::processEvents();  // a close asked for before the box is taken now
+        const bool closedBefore = window_.App().Terminated();
         const long conversions = figures_.conversions;
-        const std::string texts = Form1->EdtDollar->Text() + '\n' + Form1->EdtEuro->Text();
+        const std::string amount = Form1->EdtDollar->Text();
+        const std::string euro = Form1->EdtEuro->Text();
+        QStringList tried;
         for (int tries = random_.Below(3); tries > 0; --tries) {
             switch (random_.Below(4)) {
-            case 0: QTest::keyClick(Form1->windowHandle(), Qt::Key_I, Qt::AltModifier); break;
-            case 1: QTest::keyClick(Form1->windowHandle(), Qt::Key_S, Qt::AltModifier); break;
-            case 2: QTest::keyClick(Form1->windowHandle(), Qt::Key_X); break;
+            case 0:
+                tried << "Alt+I";
+                QTest::keyClick(Form1->windowHandle(), Qt::Key_I, Qt::AltModifier);
+                break;
+            case 1:
+                tried << "Alt+S";
+                QTest::keyClick(Form1->windowHandle(), Qt::Key_S, Qt::AltModifier);
+                break;
+            case 2:
+                tried << "x";
+                QTest::keyClick(Form1->windowHandle(), Qt::Key_X);
+                break;
             default: {
-                QWidget* button = random_.Pick(std::vector<QWidget*>{Form1->BitBtnDollarInEuro, Form1->BitBtnInformation, Form1->BitBtnSchliessen});
-                QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+                TWinControl* button = random_.Pick(std::vector<TWinControl*>{Form1->BitBtnDollarInEuro, Form1->BitBtnInformation, Form1->BitBtnSchliessen});
+                tried << "a click on " + QString::fromStdString(button->Name());
+                Click(button->Widget());
             }
             }
         }
         QCoreApplication::processEvents();
-        if (figures_.conversions != conversions || texts != Form1->EdtDollar->Text() + '\n' + Form1->EdtEuro->Text() ||
-            window_.App().Terminated())
-            Fault(QStringLiteral("the main window took input while a box was up"));
+        QStringList took;
+        if (figures_.conversions != conversions) took << "converted";
+        if (amount != Form1->EdtDollar->Text()) took << QStringLiteral("the amount became \"%1\"").arg(Shorten(Form1->EdtDollar->Text()));
+        if (euro != Form1->EdtEuro->Text()) took << "EdtEuro changed";
+        if (window_.App().Terminated() != closedBefore) took << "closed";
+        if (!took.isEmpty())
+            Fault(QStringLiteral("while a box was up the main window took %1: %2").arg(tried.join(", "), took.join(", ")));
     }
 
     // ---- The inputs ----
 
     void OneInput() {
+        if (Form1->EdtDollar->text().size() > kLongField && random_.Percent(50)) return ClearAmount();
         const int pick = random_.Below(100);
         if (pick < 28) return KeyClick();
         if (pick < 34) return KeyHalf();
@@ -372,6 +439,14 @@ private:
         return CloseRequest();
     }
 
+    // Soon after something huge was pasted the field is emptied again, directly: deleting a
+    // megabyte by keys costs the line edit seconds (one undo step a character), and the
+    // run would spend most of its time there.
+    void ClearAmount() {
+        Log(QStringLiteral("(the amount field is emptied)"));
+        Form1->EdtDollar->SetText("");
+    }
+
     Qt::KeyboardModifiers RandomModifiers() {
         Qt::KeyboardModifiers modifiers;
         if (random_.Percent(20)) modifiers |= Qt::AltModifier;
@@ -380,20 +455,15 @@ private:
         return modifiers;
     }
 
-    QWindow* KeyboardWindow() {
-        QWindow* focus = QGuiApplication::focusWindow();
-        return focus != nullptr ? focus : Form1->windowHandle();
-    }
-
     void SendKey(QTest::KeyAction action, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text, const char* name) {
         ++figures_.keys;
         Log(QStringLiteral("key %1 %2%3").arg(action == QTest::Click ? "click" : action == QTest::Press ? "press" : "release",
                                              ModifierNames(modifiers), QString::fromLatin1(name)));
-        QTest::sendKeyEvent(action, KeyboardWindow(), key, text, modifiers);
+        Key(action, key, modifiers, text);
     }
 
     void KeyClick() {
-        const Key& key = random_.Pick(kKeys);
+        const NamedKey& key = random_.Pick(kKeys);
         Qt::KeyboardModifiers modifiers = RandomModifiers();
         if (key.key == Qt::Key_Enter) modifiers |= Qt::KeypadModifier;
         SendKey(QTest::Click, key.key, modifiers, TextOf(key.key, modifiers), key.name);
@@ -401,7 +471,7 @@ private:
 
     // A press without its release, or a release without its press.
     void KeyHalf() {
-        const Key& key = random_.Pick(kKeys);
+        const NamedKey& key = random_.Pick(kKeys);
         const Qt::KeyboardModifiers modifiers = RandomModifiers();
         SendKey(random_.Percent(50) ? QTest::Press : QTest::Release, key.key, modifiers, TextOf(key.key, modifiers), key.name);
     }
@@ -427,7 +497,7 @@ private:
         const Qt::KeyboardModifiers modifiers = random_.Percent(15) ? RandomModifiers() : Qt::KeyboardModifiers();
         ++figures_.typed;
         Log(QStringLiteral("type %1\"%2\" (U+%3)").arg(ModifierNames(modifiers), Shorten(character)).arg(character.at(0).unicode(), 4, 16, QChar('0')));
-        QTest::sendKeyEvent(QTest::Click, KeyboardWindow(), KeyOf(character), character, modifiers);
+        Key(QTest::Click, KeyOf(character), modifiers, character);
     }
 
     // An amount typed in a character at a time, most often into a field that was just
@@ -435,18 +505,18 @@ private:
     void TypeAmount() {
         const QString amount = RandomText(random_, random_.Between(1, 24));
         Log(QStringLiteral("type amount \"%1\"").arg(Shorten(amount)));
-        if (random_.Percent(70)) QTest::keyClick(KeyboardWindow(), Qt::Key_A, Qt::ControlModifier);
-        TypeText(KeyboardWindow(), amount);
+        if (random_.Percent(70)) Key(Qt::Key_A, Qt::ControlModifier);
+        TypeText(amount);
         figures_.typed += amount.size();
         if (random_.Percent(60)) SendKey(QTest::Click, Qt::Key_I, Qt::AltModifier, "i", "i");
     }
 
     int PasteLength() {
         const int pick = random_.Below(100);
-        if (pick < 55) return random_.Between(0, 40);
-        if (pick < 80) return random_.Between(41, 2000);
-        if (pick < 93) return random_.Between(2001, 65536);
-        if (pick < 97) return random_.Between(65537, kMegabyte);
+        if (pick < 60) return random_.Between(0, 40);
+        if (pick < 87) return random_.Between(41, 2000);
+        if (pick < 98) return random_.Between(2001, kLongField);
+        if (pick < 99) return random_.Between(kLongField + 1, kMegabyte);
         return kMegabyte;
     }
 
@@ -457,16 +527,13 @@ private:
         QGuiApplication::clipboard()->setText(text);
         ++figures_.pastes;
         figures_.pastedUnits += text.size();
-        if (random_.Percent(60)) {
-            QWidget* amount = Form1->EdtDollar;
-            QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, amount->geometry().center());
-        }
+        if (random_.Percent(60)) Click(Form1->EdtDollar);
         const bool viaInsert = random_.Percent(30);
         Log(QStringLiteral("paste \"%1\" by %2").arg(Shorten(text), viaInsert ? "Shift+Insert" : "Ctrl+V"));
         if (viaInsert) {
-            QTest::keyClick(KeyboardWindow(), Qt::Key_Insert, Qt::ShiftModifier);
+            Key(Qt::Key_Insert, Qt::ShiftModifier);
         } else {
-            QTest::sendKeyEvent(QTest::Click, KeyboardWindow(), Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+            Key(Qt::Key_V, Qt::ControlModifier);
         }
     }
 
@@ -475,8 +542,24 @@ private:
         return pick < 7 ? Qt::LeftButton : pick < 9 ? Qt::RightButton : Qt::MiddleButton;
     }
 
+    // A button pressed by an earlier input is held down until the next mouse input: the
+    // pointer moves there with it and lets go (no hand presses a button twice).
+    void ReleaseHeld(QPoint at) {
+        if (held_ == Qt::NoButton) return;
+        QTest::mouseMove(Form1->windowHandle(), at);
+        QTest::mouseRelease(Form1->windowHandle(), held_, {}, at);
+        held_ = Qt::NoButton;
+    }
+
+    void Click(QWidget* widget) {
+        const QPoint at = widget->geometry().center();
+        ReleaseHeld(at);
+        QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, at);
+    }
+
     void Mouse(QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
         ++figures_.mouse;
+        ReleaseHeld(at);
         QWindow* window = Form1->windowHandle();
         switch (random_.Below(8)) {
         case 0:
@@ -486,6 +569,7 @@ private:
         case 1:
             Log(QStringLiteral("press %1 at %2,%3").arg(int(button)).arg(at.x()).arg(at.y()));
             QTest::mousePress(window, button, modifiers, at);
+            held_ = button;
             break;
         case 2:
             Log(QStringLiteral("release %1 at %2,%3").arg(int(button)).arg(at.x()).arg(at.y()));
@@ -530,16 +614,20 @@ private:
         ++figures_.popups;
         if (random_.Percent(50)) {
             const QPoint at(random_.Between(0, popup->width() - 1), random_.Between(0, popup->height() - 1));
+            ReleaseHeld(popup->mapTo(Form1, at));
             Log(QStringLiteral("click into the menu at %1,%2").arg(at.x()).arg(at.y()));
-            QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, at);
+            QTest::mousePress(popup->windowHandle(), Qt::LeftButton, {}, at);
+            // The press may already have closed the menu; the release goes where the pointer is.
+            QWidget* still = QApplication::activePopupWidget();
+            QTest::mouseRelease(still != nullptr ? still->windowHandle() : Form1->windowHandle(), Qt::LeftButton, {}, at);
             return;
         }
-        static const std::vector<Key> keys = {{Qt::Key_Down, "Down"}, {Qt::Key_Down, "Down"}, {Qt::Key_Up, "Up"},
+        static const std::vector<NamedKey> keys = {{Qt::Key_Down, "Down"}, {Qt::Key_Down, "Down"}, {Qt::Key_Up, "Up"},
                                               {Qt::Key_Return, "Return"}, {Qt::Key_Escape, "Escape"}, {Qt::Key_A, "a"},
                                               {Qt::Key_E, "e"}};
-        const Key& key = random_.Pick(keys);
+        const NamedKey& key = random_.Pick(keys);
         Log(QStringLiteral("menu key %1").arg(key.name));
-        QTest::sendKeyEvent(QTest::Click, popup->windowHandle(), key.key, TextOf(key.key, {}), Qt::NoModifier);
+        Key(key.key);
     }
 
     // The window system's close request (the close box, Alt+F4 where a window manager takes it).
@@ -585,6 +673,7 @@ private:
 
     // The program would have ended here; a new one starts, as the user would start it.
     void ReopenWindow() {
+        ReleaseHeld(QPoint(1, 1));
         ++figures_.windowCloses;
         Log(QStringLiteral("(the window closed; a new one is made)"));
         window_.Stop();
@@ -600,6 +689,16 @@ private:
             CloseAnyPopup();
             CheckWindowWorks();
         }
+    }
+
+    // An event queued just before an input: the loop takes it once the input's own handling
+    // lets it, so its latency is how long the input kept the loop from everything else.
+    static std::shared_ptr<qint64> PostProbe() {
+        auto handledAfter = std::make_shared<qint64>(-1);
+        QElapsedTimer clock;
+        clock.start();
+        QMetaObject::invokeMethod(qApp, [clock, handledAfter] { *handledAfter = clock.nsecsElapsed(); }, Qt::QueuedConnection);
+        return handledAfter;
     }
 
     // From posting an event to the loop to its handling, with whatever the burst left queued.
@@ -621,8 +720,8 @@ private:
     }
 
     void CloseAnyPopup() {
-        if (QWidget* popup = QApplication::activePopupWidget()) {
-            QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+        if (QApplication::activePopupWidget() != nullptr) {
+            Key(Qt::Key_Escape);
             if (!WaitFor([] { return QApplication::activePopupWidget() == nullptr; }))
                 Fault(QStringLiteral("a menu did not close on Escape"));
         }
@@ -632,11 +731,10 @@ private:
     void CheckWindowWorks() {
         if (!WaitFor([] { return QApplication::activeWindow() == Form1; }))
             Fault(QStringLiteral("the main window is no longer the active window"));
-        QWidget* amount = Form1->EdtDollar;
-        QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, amount->geometry().center());
-        QTest::keyClick(Form1->windowHandle(), Qt::Key_A, Qt::ControlModifier);
-        TypeText(Form1->windowHandle(), "12,50");
-        QTest::keyClick(Form1->windowHandle(), Qt::Key_I, Qt::AltModifier);
+        Click(Form1->EdtDollar);
+        Key(Qt::Key_A, Qt::ControlModifier);
+        TypeText("12,50");
+        Key(Qt::Key_I, Qt::AltModifier);
         QCoreApplication::processEvents();
         if (Form1->EdtDollar->Text() != "12,50" || Form1->EdtEuro->Text() != "9,75")
             Fault(QStringLiteral("afterwards \"12,50\" typed and converted shows \"%1\" -> \"%2\"")
@@ -645,6 +743,13 @@ private:
     }
 
     // ---- Reporting ----
+
+    void NoteDuration(qint64 ns) {
+        if (verbose_) qInfo("   %.3f ms", ns / 1e6);
+        if (ns <= figures_.slowestInputNs) return;
+        figures_.slowestInputNs = ns;
+        figures_.slowestInput = recent_.empty() ? QString() : recent_.back();
+    }
 
     void Log(const QString& input) {
         const QString line = QStringLiteral("#%1 %2").arg(figures_.inputs).arg(input);
@@ -679,12 +784,17 @@ private:
     QPointer<QWidget> focusAtBox_;
     QPointer<QWidget> focusInMain_;
     QMetaObject::Connection focusTracking_;
+    Qt::MouseButton held_ = Qt::NoButton;
 };
 
 qint64 Median(std::vector<qint64> values) {
     if (values.empty()) return 0;
     std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
     return values[values.size() / 2];
+}
+
+qint64 Maximum(const std::vector<qint64>& values) {
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
 void PrintFigures(const Figures& figures, std::uint64_t seed, qint64 elapsedMs) {
@@ -696,13 +806,14 @@ void PrintFigures(const Figures& figures, std::uint64_t seed, qint64 elapsedMs) 
           "reopened %ld times",
           figures.conversions, figures.failedConversions, figures.errorBoxes, figures.informationBoxes,
           figures.boxesClosed, figures.windowCloses);
-    const auto& latencies = figures.latenciesNs;
-    const qint64 maximum = latencies.empty() ? 0 : *std::max_element(latencies.begin(), latencies.end());
-    qInfo("abuse: queued event after a burst of %d handled in median %.3f ms, at most %.3f ms (%zu bursts)", kBurst,
-          Median(latencies) / 1e6, maximum / 1e6, latencies.size());
+    qInfo("abuse: an event queued after each burst of %d inputs was handled in median %.3f ms, at most %.3f ms", kBurst,
+          Median(figures.latenciesNs) / 1e6, Maximum(figures.latenciesNs) / 1e6);
+    qInfo("abuse: an event queued before each input was handled in median %.3f ms, at most %.3f ms",
+          Median(figures.inputLatenciesNs) / 1e6, Maximum(figures.inputLatenciesNs) / 1e6);
+    qInfo("abuse: the slowest input took %.1f ms: %s", figures.slowestInputNs / 1e6, qPrintable(figures.slowestInput));
 }
 
-// A megabyte-long amount of each kind, as the user might paste it.
+// A long amount of each kind, as the user might paste it.
 QString LongAmount(const QString& kind) {
     if (kind == "digits") return QString(kMegabyte, QChar('7')) + 'x';
     if (kind == "words") {
@@ -712,6 +823,14 @@ QString LongAmount(const QString& kind) {
     }
     if (kind == "line breaks") return QString(kMegabyte / 2, QChar('\r')) + QString(kMegabyte / 2, QChar('\n'));
     if (kind == "full-width") return QString(kMegabyte, QChar(0xFF11));
+    // Texts that no line break may split: one digit under a thousand combining circles, and
+    // banknotes joined into one emoji sequence.
+    if (kind == "combining marks") return '1' + QString(1000, QChar(0x20DD));
+    if (kind == "joined emoji") {
+        QString text = QStringLiteral("\U0001F4B6");
+        while (text.size() < 3000) text += QStringLiteral("\u200D\U0001F4B6");
+        return text;
+    }
     return {};
 }
 
@@ -756,17 +875,21 @@ private slots:
     void longAmountBoxFitsTheScreenAndCloses_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("way");
-        QTest::newRow("digits, OK") << "digits" << int(CloseBy::OkClick);
-        QTest::newRow("words, OK") << "words" << int(CloseBy::OkClick);
-        QTest::newRow("words, Enter") << "words" << int(CloseBy::Enter);
-        QTest::newRow("words, Escape") << "words" << int(CloseBy::Escape);
-        QTest::newRow("line breaks, Enter") << "line breaks" << int(CloseBy::Enter);
-        QTest::newRow("full-width digits, Escape") << "full-width" << int(CloseBy::Escape);
+        QTest::addColumn<bool>("tooLongToShow");
+        QTest::newRow("1 MB of digits, OK") << "digits" << int(CloseBy::OkClick) << true;
+        QTest::newRow("1 MB of words, OK") << "words" << int(CloseBy::OkClick) << true;
+        QTest::newRow("1 MB of words, Enter") << "words" << int(CloseBy::Enter) << true;
+        QTest::newRow("1 MB of words, Escape") << "words" << int(CloseBy::Escape) << true;
+        QTest::newRow("1 MB of line breaks, Enter") << "line breaks" << int(CloseBy::Enter) << true;
+        QTest::newRow("1 MB of full-width digits, Escape") << "full-width" << int(CloseBy::Escape) << true;
+        QTest::newRow("combining marks, OK") << "combining marks" << int(CloseBy::OkClick) << false;
+        QTest::newRow("joined emoji, Escape") << "joined emoji" << int(CloseBy::Escape) << false;
     }
     void longAmountBoxFitsTheScreenAndCloses() {
         QFETCH(QString, kind);
         QFETCH(int, way);
-        TypeText(Form1->windowHandle(), "12,50");
+        QFETCH(bool, tooLongToShow);
+        TypeText("12,50");
         QTest::keyClick(Form1->windowHandle(), Qt::Key_I, Qt::AltModifier);
         QCOMPARE(Form1->EdtEuro->Text(), std::string("9,75"));
 
@@ -794,7 +917,7 @@ private slots:
                  qPrintable(QStringLiteral("%1,%2 %3x%4").arg(box.frame_geometry.x()).arg(box.frame_geometry.y())
                                 .arg(box.frame_geometry.width()).arg(box.frame_geometry.height())));
         QVERIFY(!box.lines.isEmpty());
-        QVERIFY(box.lines.last().endsWith(QChar(0x2026)));  // cut where the screen ends, and it says so
+        if (tooLongToShow) QVERIFY(box.lines.last().endsWith(QChar(0x2026)));  // cut where the screen ends, and says so
 
         QCOMPARE(ShownMessageBox(), nullptr);
         QVERIFY(Form1->isEnabled());
