@@ -6,7 +6,7 @@
 //
 //   KW_ABUSE_SEED=<number>    replays a run (every run prints its seed)
 //   KW_ABUSE_INPUTS=<number>  how many random inputs (default KW_ABUSE_DEFAULT_INPUTS)
-//   KW_ABUSE_VERBOSE=1        prints every input as it is sent
+//   KW_ABUSE_VERBOSE=1        prints every input as it is sent, and what it took
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -260,6 +260,18 @@ QString Describe(QWidget* widget) {
 
 TWinControl* Named(const char* name) { return dynamic_cast<TWinControl*>(Form1->FindComponent(name)); }
 
+// Notes every menu that is shown.
+class MenuWatch : public QObject {
+public:
+    bool seen = false;  // since the flag was last cleared
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<QMenu*>(watched) != nullptr) seen = true;
+        return false;
+    }
+};
+
 // Sends random input into the window and checks it after every input and every burst.
 class Abuser {
 public:
@@ -274,8 +286,12 @@ public:
             if (now != nullptr && now->window() == Form1) focusInMain_ = now;
         });
         focusInMain_ = QApplication::focusWidget();
+        qApp->installEventFilter(&menus_);
     }
-    ~Abuser() { QObject::disconnect(focusTracking_); }
+    ~Abuser() {
+        QObject::disconnect(focusTracking_);
+        qApp->removeEventFilter(&menus_);
+    }
 
     const Figures& Result() {
         figures_.boxesClosed = closer_.Closed();
@@ -640,6 +656,7 @@ private:
 
     void AfterInput() {
         QCoreApplication::processEvents();
+        GiveBackActivationAfterMenu();
         if (ShownMessageBox() != nullptr) Fault(QStringLiteral("a box is still up after the input that brought it"));
         if (!pendingErrors_.empty()) {
             Fault(QStringLiteral("a failed conversion showed no error box (\"%1\")").arg(Shorten(pendingErrors_.front())));
@@ -650,6 +667,19 @@ private:
         if (!Form1->isEnabled()) Fault(QStringLiteral("the main window stayed disabled"));
         if (boxShownThisInput_) CheckFocusCameBack();
         if (window_.App().Terminated()) ReopenWindow();
+    }
+
+    // The offscreen platform makes a context menu the active window and leaves no window
+    // active once it has gone; a desktop keeps the main window active under its menus. Here
+    // that is done by hand, so that later input reaches the window as it would.
+    void GiveBackActivationAfterMenu() {
+        if (!menus_.seen || QApplication::activePopupWidget() != nullptr) return;
+        menus_.seen = false;
+        if (QApplication::activeWindow() != nullptr || ShownMessageBox() != nullptr) return;
+        Log(QStringLiteral("(after the menu the main window is made active again)"));
+        Form1->activateWindow();
+        if (!WaitFor([] { return QApplication::activeWindow() == Form1; }))
+            Fault(QStringLiteral("the main window could not be made active after a menu"));
     }
 
     // After a box the main window is active again, with the focus where it was.
@@ -745,7 +775,10 @@ private:
     // ---- Reporting ----
 
     void NoteDuration(qint64 ns) {
-        if (verbose_) qInfo("   %.3f ms", ns / 1e6);
+        if (verbose_)
+            std::fprintf(stderr, "   %.3f ms, active: %s, focus: %s, menu: %s\n", ns / 1e6,
+                         qPrintable(Describe(QApplication::activeWindow())), qPrintable(Describe(QApplication::focusWidget())),
+                         qPrintable(Describe(QApplication::activePopupWidget())));
         if (ns <= figures_.slowestInputNs) return;
         figures_.slowestInputNs = ns;
         figures_.slowestInput = recent_.empty() ? QString() : recent_.back();
@@ -753,7 +786,7 @@ private:
 
     void Log(const QString& input) {
         const QString line = QStringLiteral("#%1 %2").arg(figures_.inputs).arg(input);
-        if (verbose_) qInfo("%s", qPrintable(line));
+        if (verbose_) std::fprintf(stderr, "%s\n", qPrintable(line));
         recent_.push_back(line);
         if (recent_.size() > 12) recent_.pop_front();
     }
@@ -785,6 +818,7 @@ private:
     QPointer<QWidget> focusInMain_;
     QMetaObject::Connection focusTracking_;
     Qt::MouseButton held_ = Qt::NoButton;
+    MenuWatch menus_;
 };
 
 qint64 Median(std::vector<qint64> values) {
@@ -835,11 +869,13 @@ QString LongAmount(const QString& kind) {
 }
 
 // The text engine says so for every script the test fonts lack (Hebrew, Arabic, ...), and
-// the test library for every click beside the window: thousands of lines that tell nothing.
+// the test library for every click beside the window, the offscreen platform for every
+// raise and keyboard grab: thousands of lines that tell nothing.
 QtMessageHandler g_testLog = nullptr;
 void WithoutFontNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (message.contains(QLatin1String("OpenType support missing")) ||
-        message.contains(QLatin1String("occurs outside target window")))
+        message.contains(QLatin1String("occurs outside target window")) ||
+        message.startsWith(QLatin1String("This plugin does not support")))
         return;
     g_testLog(type, context, message);
 }
