@@ -7,6 +7,8 @@
 #include <cfloat>
 #include <cstdint>
 #include <functional>
+#include <iostream>
+#include <map>
 #include <limits>
 #include <optional>
 #include <string>
@@ -70,10 +72,20 @@ std::string Show(Extended x) { return Hex(x); }
 std::string Show(std::optional<double> x) { return x ? Hex(*x) : "overflow"; }
 std::string Show(double x) { return Hex(x); }
 
-// Collects the mismatches of one test: the first few in full, then the count.
+// Collects the mismatches of one test: the first few in full, then the count. Prints how many
+// results were compared with each reference.
 class Mismatches {
 public:
     ~Mismatches() {
+        for (const auto& [operation, references] : compared_) {
+            std::cout << "  " << operation << " compared:";
+            const char* separator = " ";
+            for (const auto& [reference, count] : references) {
+                std::cout << separator << count << " with " << reference;
+                separator = ", ";
+            }
+            std::cout << "\n";
+        }
         if (count_ > kMismatchesShown) {
             ADD_FAILURE() << count_ << " mismatches in all (seed " << oracle::OracleSeed() << ")";
         }
@@ -82,6 +94,7 @@ public:
     template <typename Result>
     void Check(const char* operation, const std::string& operands, const Result& model, const char* reference_name,
                const Result& reference) {
+        ++compared_[operation][reference_name];
         if (Same(model, reference)) return;
         if (++count_ <= kMismatchesShown) {
             ADD_FAILURE() << operation << "(" << operands << "): model " << Show(model) << ", " << reference_name
@@ -89,10 +102,9 @@ public:
         }
     }
 
-    size_t Count() const { return count_; }
-
 private:
     size_t count_ = 0;
+    std::map<std::string, std::map<std::string, int64_t>> compared_;
 };
 
 template <typename Function, typename... Arguments>
@@ -249,7 +261,7 @@ TEST(ExtendedOracle, EveryTablePowerOfTenIsCorrectlyRounded) {
 // The scaling of the number rules, rebuilt from one reference's multiply and divide and the
 // exactly computed powers.
 conversion::ScaledValue ReferenceScale(Extended value, int64_t k, Binary multiply, Binary divide) {
-    if (k <= -5120) return {Extended{}, false};
+    if (k <= -5120) return {Extended{}, false};  // the values scaled here are positive: +0
     const int64_t m = k < 0 ? -k : k;
     const Binary step = k < 0 ? divide : multiply;
     conversion::ScaledValue scaled{value, false};
@@ -265,8 +277,7 @@ void CheckScale(Mismatches& mismatches, Extended value, int64_t k) {
     const conversion::ScaledValue model = conversion::ScaleByPowerOfTen(value, k);
     const std::string operands = Hex(value) + ", " + std::to_string(k);
     auto check = [&](const char* name, const conversion::ScaledValue& reference) {
-        const bool both_zero = k <= -5120 && model.value.IsZero() && reference.value.IsZero();
-        if (!both_zero) mismatches.Check("ScaleByPowerOfTen", operands, model.value, name, reference.value);
+        mismatches.Check("ScaleByPowerOfTen", operands, model.value, name, reference.value);
         if (model.overflow != reference.overflow) {
             mismatches.Check("ScaleByPowerOfTen (overflow flag)", operands, model.overflow ? 1.0 : 0.0, name,
                              reference.overflow ? 1.0 : 0.0);
