@@ -33,7 +33,7 @@ for target in "${targets[@]}"; do
        -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$work/corpus"; then
     echo "$target failed; the inputs that broke it:" >&2
     for artifact in "$work/artifacts"/*; do
-      [ -e "$artifact" ] && { echo "$artifact:" >&2; xxd "$artifact" | head -n 20 >&2; }
+      [ -e "$artifact" ] && { echo "$artifact:" >&2; od -A x -t x1z "$artifact" | head -n 20 >&2; }
     done
     exit 1
   fi
