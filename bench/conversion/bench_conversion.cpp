@@ -2,6 +2,7 @@
 // equivalent (strtod, multiply, snprintf "%.2f" in the "C" locale) on the same amounts
 // written with a period. Prints the ratios at the end; below 1.0 means faster than glibc.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -157,6 +158,9 @@ BENCHMARK(BaselineConversion);
 // the mean of its repetitions, or the "mean" aggregate when only aggregates are reported.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, so that a saved log stays plain text.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_None) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
