@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target (kw_fuzz_*) with clang and runs each for a bounded time on a
-# fresh copy of its seed corpus. Any crash, leak or broken invariant fails the stage.
+# fresh copy of its seed corpus (fuzz/<name>/corpus, and fuzz/<name>/dictionary if there).
+# Any crash, leak or broken invariant fails the stage.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build="$root/build-fuzz"
@@ -27,10 +28,12 @@ for target in "${targets[@]}"; do
   work=$(mktemp -d)
   mkdir -p "$work/corpus" "$work/artifacts"
   if [ -d "$root/fuzz/$name/corpus" ]; then cp -r "$root/fuzz/$name/corpus/." "$work/corpus/"; fi
+  options=()
+  if [ -f "$root/fuzz/$name/dictionary" ]; then options+=(-dict="$root/fuzz/$name/dictionary"); fi
   echo "--- $target: ${seconds}s"
   # timeout is a backstop in case the target hangs outside libFuzzer's own time limit.
   if ! timeout $((seconds + 120)) "$binary" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
-       -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$work/corpus"; then
+       -print_final_stats=1 -artifact_prefix="$work/artifacts/" "${options[@]}" "$work/corpus"; then
     echo "$target failed; the inputs that broke it:" >&2
     for artifact in "$work/artifacts"/*; do
       [ -e "$artifact" ] && { echo "$artifact:" >&2; od -A x -t x1z "$artifact" | head -n 20 >&2; }
