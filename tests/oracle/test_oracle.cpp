@@ -286,7 +286,7 @@ TEST(ExtendedOracle, RoundToIntegerTiesToEven) {
         const Extended half = conversion::Divide(conversion::Add(conversion::FromUint64(2 * n), kOne),
                                                  conversion::FromUint64(2));
         Extended nudged = half;
-        nudged.significand += operands.Below(3);
+        if (nudged.significand < ~uint64_t{0} - 2) nudged.significand += operands.Below(3);
         nudged.significand -= operands.Below(2) && nudged.significand > (uint64_t{1} << 63) ? 1 : 0;
         CheckOperation(mismatches, kRoundToInteger, operands.Below(2) ? conversion::Negate(half) : half);
         CheckOperation(mismatches, kRoundToInteger, nudged);
