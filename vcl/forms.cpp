@@ -111,8 +111,9 @@ void HandleEventException(TObject* sender) {
         }
         throw;
     } catch (...) {
-        // Nothing may leave towards Qt; without an application there is no display for it.
-        std::fputs("Unbehandelte Ausnahme ohne Anwendungsobjekt\n", stderr);
+        // Nothing may leave towards Qt: an error without an application object, or one raised
+        // by the error display itself, can only be reported on standard error.
+        std::fputs("Kurswandler: Fehler, der nicht angezeigt werden kann\n", stderr);
     }
 }
 
@@ -158,6 +159,10 @@ void TCustomForm::SetProperty(const TLayoutProperty& property) {
     if (name == "Caption") {
         caption_ = StringValue(property);
         setWindowTitle(QString::fromStdString(caption_));
+    } else if (name == "Left") {
+        designPosition_.setX(static_cast<int>(IntegerValue(property)));
+    } else if (name == "Top") {
+        designPosition_.setY(static_cast<int>(IntegerValue(property)));
     } else if (name == "ClientWidth") {
         clientWidth_ = static_cast<int>(IntegerValue(property));
     } else if (name == "ClientHeight") {
@@ -241,6 +246,8 @@ void TCustomForm::Show() {
         if (position_ == TPosition::poScreenCenter) {
             PlaceOnScreen();
             placementPending_ = true;
+        } else {
+            move(designPosition_);
         }
         if (focusWidget() == nullptr) FocusFirstControl();
     }

@@ -89,6 +89,7 @@ private:
     void FocusFirstControl();
 
     std::string caption_;
+    QPoint designPosition_;  // used only with poDesigned
     int clientWidth_ = 0;
     int clientHeight_ = 0;
     int designTextHeight_ = 13;
