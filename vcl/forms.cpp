@@ -241,6 +241,13 @@ bool TCustomForm::event(QEvent* event) {
 }
 
 void TCustomForm::Show() {
+    PrepareFirstShowing();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TCustomForm::PrepareFirstShowing() {
     if (!shownBefore_) {
         shownBefore_ = true;
         if (position_ == TPosition::poScreenCenter) {
@@ -251,9 +258,6 @@ void TCustomForm::Show() {
         }
         if (focusWidget() == nullptr) FocusFirstControl();
     }
-    show();
-    raise();
-    activateWindow();
 }
 
 void TCustomForm::Close() {
@@ -331,6 +335,7 @@ void TApplication::Run() {
     if (mainForm_ != nullptr && !terminated_) {
         int mode = StartupShowMode();
         if (mode == kShowMinNoActive) {
+            mainForm_->PrepareFirstShowing();  // restored, it stands centred
             mainForm_->showMinimized();
         } else {
             if (mode == kShowMaximized) mainForm_->setWindowState(Qt::WindowMaximized);
