@@ -285,9 +285,10 @@ bool TCustomForm::PreviewKey(QKeyEvent* event) {
     Qt::KeyboardModifiers modifiers = event->modifiers();
     if (modifiers & Qt::ControlModifier) return false;
     if (modifiers & Qt::AltModifier) {
-        if (character == " ") return false;  // Alt+Space belongs to the window menu
-        OfferCharacter(character);
-        return true;  // an Alt character goes to no field, taken or not
+        // Alt+Space belongs to the window menu: a window manager that has one never lets it
+        // through; any other Alt character goes to no field, taken by a button or not.
+        if (character != " ") OfferCharacter(character);
+        return true;
     }
     TWinControl* focused = ActiveControl();
     if (focused != nullptr && focused->WantsCharacters()) return false;

@@ -56,6 +56,7 @@ private slots:
             row("Alt+Shift+I", Qt::Key_I, alt | shift, Converts);
             row("Alt+S", Qt::Key_S, alt, Closes);
             row("Alt+X", Qt::Key_X, alt, Nothing);
+            row("Alt+Space", Qt::Key_Space, alt, Nothing);  // left to the window menu
             row("i", Qt::Key_I, none, onButton ? Converts : editable ? Types : Nothing);
             row("I", Qt::Key_I, shift, onButton ? Converts : editable ? Types : Nothing);
             row("s", Qt::Key_S, none, onButton ? Closes : editable ? Types : Nothing);
