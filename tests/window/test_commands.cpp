@@ -95,6 +95,27 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), Named(focus)->Widget());  // no command moves the focus
     }
 
+    // The search skips a button that cannot take the focus, so the information button's
+    // accelerator answers once the convert button is disabled or hidden.
+    void acceleratorSkipsButtonsThatCannotTakeTheFocus_data() {
+        QTest::addColumn<bool>("hide");
+        QTest::newRow("disabled") << false;
+        QTest::newRow("hidden") << true;
+    }
+    void acceleratorSkipsButtonsThatCannotTakeTheFocus() {
+        QFETCH(bool, hide);
+        Counters counters;
+        CountClicks(counters);
+        if (hide) Form1->BitBtnDollarInEuro->SetVisible(false);
+        else Form1->BitBtnDollarInEuro->SetEnabled(false);
+        DialogWatcher watcher(Form1);
+        QTest::keyClick(Form1->windowHandle(), Qt::Key_I, Qt::AltModifier);
+        QCOMPARE(counters.converts, 0);
+        QCOMPARE(counters.informs, 1);
+        QCOMPARE(watcher.Seen().size(), 1);
+        QCOMPARE(watcher.Seen()[0].title, QString("Informationen"));
+    }
+
     void arrowsMoveTheFocusFromAButton_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<int>("key");
