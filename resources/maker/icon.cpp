@@ -25,19 +25,25 @@ Paint Solid(Rgb colour, std::uint8_t index) { return {colour, colour, 0, 0, 0, i
 enum class Kind { kDisc, kArc, kLine };
 
 // A filled disc, a stroked arc (angles in degrees, clockwise from the +x axis, y down) or a
-// stroked line; strokes have round ends.
+// stroked line from (x, y) to (x1, y1); strokes have round ends.
 struct Shape {
   Kind kind;
-  double x0, y0, r_or_x1, a0_or_y1, a1, width;
+  double x, y;             // centre of a disc or arc, start of a line
+  double radius = 0;       // disc and arc
+  double a0 = 0, a1 = 0;   // arc
+  double x1 = 0, y1 = 0;   // line
+  double width = 0;        // arc and line
   Paint paint;
 };
 
-Shape Disc(double cx, double cy, double r, Paint p) { return {Kind::kDisc, cx, cy, r, 0, 0, 0, p}; }
+Shape Disc(double cx, double cy, double r, Paint p) {
+  return {.kind = Kind::kDisc, .x = cx, .y = cy, .radius = r, .paint = p};
+}
 Shape Arc(double cx, double cy, double r, double a0, double a1, double w, Paint p) {
-  return {Kind::kArc, cx, cy, r, a0, a1, w, p};
+  return {.kind = Kind::kArc, .x = cx, .y = cy, .radius = r, .a0 = a0, .a1 = a1, .width = w, .paint = p};
 }
 Shape Line(double x0, double y0, double x1, double y1, double w, Paint p) {
-  return {Kind::kLine, x0, y0, x1, y1, 0, w, p};
+  return {.kind = Kind::kLine, .x = x0, .y = y0, .x1 = x1, .y1 = y1, .width = w, .paint = p};
 }
 
 // The dollar sign: an S of two half-turn arcs with a bar through it.
@@ -51,8 +57,8 @@ void AddDollar(std::vector<Shape>& shapes, double cx, double top, double r, doub
 // The euro sign: an open C with two bars across its left side.
 void AddEuro(std::vector<Shape>& shapes, double cx, double cy, double r, double extra, Paint p) {
   shapes.push_back(Arc(cx, cy, r, 42, 318, 0.44 * r + extra, p));
-  shapes.push_back(Line(cx - 1.35 * r, cy - 0.3 * r, cx + 0.55 * r, cy - 0.3 * r, 0.3 * r + extra, p));
-  shapes.push_back(Line(cx - 1.35 * r, cy + 0.3 * r, cx + 0.4 * r, cy + 0.3 * r, 0.3 * r + extra, p));
+  shapes.push_back(Line(cx - 1.62 * r, cy - 0.3 * r, cx + 0.5 * r, cy - 0.3 * r, 0.3 * r + extra, p));
+  shapes.push_back(Line(cx - 1.62 * r, cy + 0.3 * r, cx + 0.35 * r, cy + 0.3 * r, 0.3 * r + extra, p));
 }
 
 std::vector<Shape> Design() {
@@ -67,7 +73,7 @@ std::vector<Shape> Design() {
   shapes.push_back(Disc(146, 146, 108, rim));
   shapes.push_back(Disc(146, 146, 92, face));
   shapes.push_back(Arc(146, 146, 82, 0, 360, 5, groove));
-  AddEuro(shapes, 160, 152, 50, 0, euro);
+  AddEuro(shapes, 166, 150, 50, 0, euro);
   AddDollar(shapes, 58, 34, 24, 22, halo);
   AddDollar(shapes, 58, 34, 24, 0, dollar);
   return shapes;
@@ -86,20 +92,25 @@ double SegmentDistance(double px, double py, double x0, double y0, double x1, do
   return std::hypot(px - (x0 + t * dx), py - (y0 + t * dy));
 }
 
+// The point of an arc's circle at `degrees`.
+std::array<double, 2> ArcPoint(const Shape& s, double degrees) {
+  const double e = degrees * std::numbers::pi / 180;
+  return {s.x + s.radius * std::cos(e), s.y + s.radius * std::sin(e)};
+}
+
 bool Covers(const Shape& s, double x, double y) {
   switch (s.kind) {
     case Kind::kDisc:
-      return std::hypot(x - s.x0, y - s.y0) <= s.r_or_x1;
+      return std::hypot(x - s.x, y - s.y) <= s.radius;
     case Kind::kLine:
-      return SegmentDistance(x, y, s.x0, s.y0, s.r_or_x1, s.a0_or_y1) <= s.width / 2;
+      return SegmentDistance(x, y, s.x, s.y, s.x1, s.y1) <= s.width / 2;
     case Kind::kArc: {
-      const double r = s.r_or_x1, a0 = s.a0_or_y1, a1 = s.a1, half = s.width / 2;
-      const double d = std::hypot(x - s.x0, y - s.y0);
-      const double angle = NormalisedDegrees(std::atan2(y - s.y0, x - s.x0) * 180 / std::numbers::pi - a0);
-      if (std::abs(d - r) <= half && angle <= a1 - a0) return true;
-      for (double end : {a0, a1}) {
-        const double e = end * std::numbers::pi / 180;
-        if (std::hypot(x - (s.x0 + r * std::cos(e)), y - (s.y0 + r * std::sin(e))) <= half) return true;
+      const double half = s.width / 2;
+      const double angle = NormalisedDegrees(std::atan2(y - s.y, x - s.x) * 180 / std::numbers::pi - s.a0);
+      if (std::abs(std::hypot(x - s.x, y - s.y) - s.radius) <= half && angle <= s.a1 - s.a0) return true;
+      for (double end : {s.a0, s.a1}) {
+        const auto [ex, ey] = ArcPoint(s, end);
+        if (std::hypot(x - ex, y - ey) <= half) return true;
       }
       return false;
     }
@@ -160,24 +171,23 @@ std::string SvgPaint(const Paint& p, std::string& defs, int& gradients) {
 std::string SvgElement(const Shape& s, const std::string& paint) {
   const std::string stroke = "fill=\"none\" stroke=\"" + paint + "\" stroke-width=\"" + Number(s.width) +
                              "\" stroke-linecap=\"round\"";
+  const std::string circle = "<circle cx=\"" + Number(s.x) + "\" cy=\"" + Number(s.y) + "\" r=\"" + Number(s.radius) + "\" ";
   switch (s.kind) {
     case Kind::kDisc:
-      return "<circle cx=\"" + Number(s.x0) + "\" cy=\"" + Number(s.y0) + "\" r=\"" + Number(s.r_or_x1) +
-             "\" fill=\"" + paint + "\"/>";
+      return circle + "fill=\"" + paint + "\"/>";
     case Kind::kLine:
-      return "<line x1=\"" + Number(s.x0) + "\" y1=\"" + Number(s.y0) + "\" x2=\"" + Number(s.r_or_x1) +
-             "\" y2=\"" + Number(s.a0_or_y1) + "\" " + stroke + "/>";
+      return "<line x1=\"" + Number(s.x) + "\" y1=\"" + Number(s.y) + "\" x2=\"" + Number(s.x1) + "\" y2=\"" +
+             Number(s.y1) + "\" " + stroke + "/>";
     case Kind::kArc: {
-      const double r = s.r_or_x1, a0 = s.a0_or_y1, a1 = s.a1;
-      if (a1 - a0 >= 360)
-        return "<circle cx=\"" + Number(s.x0) + "\" cy=\"" + Number(s.y0) + "\" r=\"" + Number(r) + "\" " +
-               stroke + "/>";
-      auto point = [&](double a) {
-        const double e = a * std::numbers::pi / 180;
-        return Number(s.x0 + r * std::cos(e)) + " " + Number(s.y0 + r * std::sin(e));
+      if (s.a1 - s.a0 >= 360) return circle + stroke + "/>";
+      auto point = [&s](double degrees) {
+        const auto [px, py] = ArcPoint(s, degrees);
+        return Number(px) + " " + Number(py);
       };
-      return "<path d=\"M " + point(a0) + " A " + Number(r) + " " + Number(r) + " 0 " +
-             (a1 - a0 > 180 ? "1" : "0") + " 1 " + point(a1) + "\" " + stroke + "/>";
+      // Two clockwise halves, each under half a turn, leave no renderer a choice of arc.
+      const std::string half = " A " + Number(s.radius) + " " + Number(s.radius) + " 0 0 1 ";
+      return "<path d=\"M " + point(s.a0) + half + point((s.a0 + s.a1) / 2) + half + point(s.a1) + "\" " + stroke +
+             "/>";
     }
   }
   return {};

@@ -150,12 +150,19 @@ struct Camera {
   double pixels_per_mm_at_target;
   int width, height;
 
-  Ray RayThrough(double px, double py) const {
+  // A ray through a point of the picture from a point (lx, ly) of the lens, in -1..1: the
+  // lens is focused on the heap, so the notes further back come out a little soft.
+  Ray RayThrough(double px, double py, double lx, double ly) const {
     const double a = (px - width / 2.0) / pixels_per_mm_at_target;
     const double b = (height / 2.0 - py) / pixels_per_mm_at_target;
-    return {position, Normalised(forward * kDistance + right * a + up * b)};
+    const Vec towards = Normalised(forward * kDistance + right * a + up * b);
+    const Vec focus = position + towards * (kFocus / Dot(towards, forward));
+    const Vec origin = position + right * (lx * kAperture) + up * (ly * kAperture);
+    return {origin, Normalised(focus - origin)};
   }
   static constexpr double kDistance = 420;
+  static constexpr double kFocus = 400;    // the top of the heap
+  static constexpr double kAperture = 4;  // lens radius
 };
 
 Camera MakeCamera(int width, int height) {
@@ -283,9 +290,9 @@ struct CoinKind {
 const CoinKind kCent1{"1", 16.25, 1.67, {0.74, 0.26, 0.10}, 0};
 const CoinKind kCent2{"2", 18.75, 1.67, {0.76, 0.28, 0.11}, 0};
 const CoinKind kCent5{"5", 21.25, 1.67, {0.72, 0.25, 0.09}, 0};
-const CoinKind kCent10{"10", 19.75, 1.93, {0.98, 0.66, 0.16}, 90};
-const CoinKind kCent20{"20", 22.25, 2.14, {0.96, 0.64, 0.15}, 0};
-const CoinKind kCent50{"50", 24.25, 2.38, {1.0, 0.68, 0.17}, 100};
+const CoinKind kCent10{"10", 19.75, 1.93, {1.0, 0.6, 0.13}, 90};
+const CoinKind kCent20{"20", 22.25, 2.14, {0.98, 0.58, 0.12}, 0};
+const CoinKind kCent50{"50", 24.25, 2.38, {1.0, 0.62, 0.14}, 100};
 const CoinKind* const kCoinKinds[] = {&kCent1, &kCent2, &kCent5, &kCent10, &kCent20, &kCent50};
 
 struct Coin {
@@ -387,54 +394,65 @@ Vec FaceNormal(const Coin& coin, Point2 q, Vec normal) {
   return Normalised(normal - (coin.e1 * (hx + scratch) + coin.e2 * (hy + scratch)) * kDepth);
 }
 
-// Drops coins one by one onto the heap: each comes to rest on whatever lies under its rim.
+// Height of the heap at a point of the table: the highest upper face above it, or the notes.
+double HeapHeight(const std::vector<Coin>& coins, double x, double y) {
+  double h = 0.3;
+  for (const Coin& c : coins) {
+    const double dx = x - c.centre.x, dy = y - c.centre.y;
+    if (dx * dx + dy * dy > c.radius * c.radius) continue;
+    h = std::max(h, c.centre.z - (c.normal.x * dx + c.normal.y * dy) / c.normal.z);
+  }
+  return h;
+}
+
+// Lays a coin with its centre over (x, y) onto the heap: tilted like the plane that fits the
+// heights under its rim best (least squares, a little jitter, at most about 27 degrees), and
+// raised until its lower face clears everything under it.
+void RestOnHeap(const std::vector<Coin>& heap, double x, double y, Random& random, Coin& coin) {
+  constexpr int kRimPoints = 8;
+  std::array<Point2, kRimPoints> rim;
+  std::array<double, kRimPoints> heights;
+  double mean = 0;
+  for (int k = 0; k < kRimPoints; ++k) {
+    const double a = k * 2 * kPi / kRimPoints;
+    rim[k] = {coin.radius * std::cos(a), coin.radius * std::sin(a)};
+    heights[k] = HeapHeight(heap, x + rim[k].x, y + rim[k].y);
+    mean += heights[k] / kRimPoints;
+  }
+  double sx = 0, sy = 0, sxx = 0, syy = 0;
+  for (int k = 0; k < kRimPoints; ++k) {
+    sx += rim[k].x * (heights[k] - mean), sxx += rim[k].x * rim[k].x;
+    sy += rim[k].y * (heights[k] - mean), syy += rim[k].y * rim[k].y;
+  }
+  const double slope_x = std::clamp(sx / sxx + random.Uniform(-0.12, 0.12), -0.5, 0.5);
+  const double slope_y = std::clamp(sy / syy + random.Uniform(-0.12, 0.12), -0.5, 0.5);
+  double z = HeapHeight(heap, x, y);
+  for (int k = 0; k < kRimPoints; ++k) z = std::max(z, heights[k] - slope_x * rim[k].x - slope_y * rim[k].y);
+  coin.normal = Normalised({-slope_x, -slope_y, 1});
+  coin.centre = {x, y, z + coin.kind->thickness + 0.05};
+}
+
+// The face's own axes, turned by `turn` about its normal.
+void TurnFace(double turn, Coin& coin) {
+  const Vec any = std::abs(coin.normal.x) < 0.9 ? Vec{1, 0, 0} : Vec{0, 1, 0};
+  const Vec a1 = Normalised(Cross(coin.normal, any)), a2 = Cross(coin.normal, a1);
+  coin.e1 = a1 * std::cos(turn) + a2 * std::sin(turn);
+  coin.e2 = Cross(coin.normal, coin.e1);
+}
+
+// Drops coins one by one onto the heap, later ones nearer its middle.
 std::vector<Coin> MakeHeap() {
+  constexpr int kCoins = 58;
   Random random(20260101);
   std::vector<Coin> coins;
-  auto height_at = [&coins](double x, double y) {
-    double h = 0.3;  // the notes
-    for (const Coin& c : coins) {
-      const double dx = x - c.centre.x, dy = y - c.centre.y;
-      if (dx * dx + dy * dy > c.radius * c.radius) continue;
-      h = std::max(h, c.centre.z - (c.normal.x * dx + c.normal.y * dy) / c.normal.z);
-    }
-    return h;
-  };
-  constexpr int kCoins = 58;
   for (int i = 0; i < kCoins; ++i) {
     Coin coin;
-    coin.kind = kCoinKinds[random.Next() % 6];
+    coin.kind = kCoinKinds[random.Next() % std::size(kCoinKinds)];
     coin.radius = coin.kind->diameter / 2;
-    const double spread = 1 - 0.5 * double(i) / kCoins;  // later coins fall nearer the top
+    const double spread = 1 - 0.5 * double(i) / kCoins;
     const double angle = random.Uniform(0, 2 * kPi), distance = std::sqrt(random.Uniform()) * spread;
-    const double x = -22 + 62 * distance * std::cos(angle), y = -30 + 34 * distance * std::sin(angle);
-    // Heights under the rim and a plane through them by least squares.
-    std::array<double, 8> heights;
-    double sx = 0, sy = 0, sxx = 0, syy = 0, mean = 0;
-    for (int k = 0; k < 8; ++k) {
-      const double a = k * kPi / 4, dx = coin.radius * std::cos(a), dy = coin.radius * std::sin(a);
-      heights[k] = height_at(x + dx, y + dy);
-      mean += heights[k] / 8;
-    }
-    for (int k = 0; k < 8; ++k) {
-      const double a = k * kPi / 4, dx = coin.radius * std::cos(a), dy = coin.radius * std::sin(a);
-      sx += dx * (heights[k] - mean), sy += dy * (heights[k] - mean), sxx += dx * dx, syy += dy * dy;
-    }
-    const double slope_x = std::clamp(sx / sxx + random.Uniform(-0.12, 0.12), -0.5, 0.5);
-    const double slope_y = std::clamp(sy / syy + random.Uniform(-0.12, 0.12), -0.5, 0.5);
-    coin.normal = Normalised({-slope_x, -slope_y, 1});
-    double z = 0;
-    for (int k = 0; k < 8; ++k) {
-      const double a = k * kPi / 4, dx = coin.radius * std::cos(a), dy = coin.radius * std::sin(a);
-      z = std::max(z, heights[k] - slope_x * dx - slope_y * dy);
-    }
-    z = std::max(z, height_at(x, y));
-    coin.centre = {x, y, z + coin.kind->thickness + 0.05};
-    const double turn = random.Uniform(0, 2 * kPi);
-    const Vec any = std::abs(coin.normal.x) < 0.9 ? Vec{1, 0, 0} : Vec{0, 1, 0};
-    const Vec a1 = Normalised(Cross(coin.normal, any)), a2 = Cross(coin.normal, a1);
-    coin.e1 = a1 * std::cos(turn) + a2 * std::sin(turn);
-    coin.e2 = Cross(coin.normal, coin.e1);
+    RestOnHeap(coins, -22 + 62 * distance * std::cos(angle), -30 + 34 * distance * std::sin(angle), random, coin);
+    TurnFace(random.Uniform(0, 2 * kPi), coin);
     coin.value_side = random.Uniform() < 0.6;
     coin.tarnish = random.Uniform() * random.Uniform();
     coin.seed = random.Next();
@@ -498,7 +516,7 @@ class Scene {
   // and a darker room towards the horizon.
   static Vec Surroundings(Vec direction) {
     const double up = direction.z;
-    Vec room = Mix(Vec{0.04, 0.035, 0.03}, Vec{0.8, 0.78, 0.74}, SmoothStep(0.0, 1.0, up));
+    Vec room = Mix(Vec{0.05, 0.04, 0.03}, Vec{0.82, 0.76, 0.66}, SmoothStep(0.0, 1.0, up));
     const double box = SmoothStep(0.93, 0.985, Dot(direction, kToLight));
     return room + kLightColour * (4.0 * box);
   }
@@ -573,27 +591,41 @@ std::uint8_t ToSrgbByte(double linear) {
 // A gentle shoulder so the highlights on the coins roll off instead of clipping flat.
 double ToneMap(double v) { return v < 0.8 ? v : 0.8 + 0.2 * (1 - std::exp(-(v - 0.8) / 0.2)); }
 
+// A point of the unit disc for two numbers in 0..1, spread evenly over its area.
+Point2 DiscPoint(double a, double b) {
+  const double r = std::sqrt(b), t = 2 * kPi * a;
+  return {r * std::cos(t), r * std::sin(t)};
+}
+
+// The mean of kSide x kSide samples over the pixel, each through its own point of the lens
+// and towards its own point of the soft light; the light's points are stratified too, so
+// soft shadow edges come out smooth rather than grainy.
+Vec PixelColour(const Scene& scene, const Camera& camera, int px, int py, Random& jitter) {
+  constexpr int kSide = 4;
+  Vec sum;
+  for (int j = 0; j < kSide; ++j) {
+    for (int i = 0; i < kSide; ++i) {
+      const double sx = px + (i + jitter.Uniform()) / kSide, sy = py + (j + jitter.Uniform()) / kSide;
+      const Point2 lens = DiscPoint(jitter.Uniform(), jitter.Uniform());
+      const Ray ray = camera.RayThrough(sx, sy, lens.x, lens.y);
+      const Point2 light = DiscPoint((j + jitter.Uniform()) / kSide, ((i + j) % kSide + jitter.Uniform()) / kSide);
+      const Vec to_light = Normalised(kToLight + Vec{light.x, light.y, 0} * kLightSpread);
+      sum = sum + scene.Shade(ray, scene.Trace(ray), to_light);
+    }
+  }
+  return sum * (1.0 / (kSide * kSide));
+}
+
 }  // namespace
 
 RgbImage RenderPhoto(int width, int height) {
   const Scene scene;
   const Camera camera = MakeCamera(width, height);
-  constexpr int kSide = 3;  // samples per pixel: kSide x kSide
   Random jitter(4711);
   RgbImage image{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 3)};
   for (int py = 0; py < height; ++py) {
     for (int px = 0; px < width; ++px) {
-      Vec sum;
-      for (int j = 0; j < kSide; ++j) {
-        for (int i = 0; i < kSide; ++i) {
-          const double sx = px + (i + jitter.Uniform()) / kSide, sy = py + (j + jitter.Uniform()) / kSide;
-          const Ray ray = camera.RayThrough(sx, sy);
-          const double la = jitter.Uniform(0, 2 * kPi), lr = kLightSpread * std::sqrt(jitter.Uniform());
-          const Vec to_light = Normalised(kToLight + Vec{std::cos(la) * lr, std::sin(la) * lr, 0});
-          sum = sum + scene.Shade(ray, scene.Trace(ray), to_light);
-        }
-      }
-      Vec colour = sum * (1.0 / (kSide * kSide));
+      Vec colour = PixelColour(scene, camera, px, py, jitter);
       // Vignetting of the lens and the grain of the film.
       const double dx = (px - width / 2.0) / width, dy = (py - height / 2.0) / height;
       const double vignette = 1 - 0.35 * (dx * dx + dy * dy);
