@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QBasicTimer>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -193,9 +194,9 @@ protected:
     }
 
 private:
-    // Centres the whole window, frame included. A window manager adds its frame only when it
-    // maps the window, so the box is placed once with the frame known beforehand and, when the
-    // frame turned out different, once more as soon as it is on the screen.
+    // Centres the whole window, frame included. A window manager adds its frame only around
+    // a window it maps, so the box is placed with the frame known beforehand and, should the
+    // frame turn out different within its first second on the screen, centred once more.
     void PlaceOn(QScreen* screen) {
         if (screen) setScreen(screen);
         create();
@@ -214,21 +215,26 @@ private:
         return windowHandle() ? windowHandle()->frameMargins() : QMargins();
     }
 
-    void paintEvent(QPaintEvent* event) override {
-        if (!frame_checked_) {
-            frame_checked_ = true;
-            QTimer::singleShot(0, this, [this] {
-                if (FrameMargins() == placed_with_) return;
-                placed_with_ = FrameMargins();
-                MoveFrameTo(CentredTopLeft(screen_, size().grownBy(placed_with_)));
-            });
-        }
-        QDialog::paintEvent(event);
+    void showEvent(QShowEvent* event) override {
+        QDialog::showEvent(event);
+        frame_checks_left_ = kFrameChecks;
+        frame_watch_.start(kFrameCheckInterval, this);
     }
 
+    void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() != frame_watch_.timerId()) return QDialog::timerEvent(event);
+        if (--frame_checks_left_ <= 0) frame_watch_.stop();
+        if (FrameMargins() == placed_with_) return;
+        placed_with_ = FrameMargins();
+        MoveFrameTo(CentredTopLeft(screen_, size().grownBy(placed_with_)));
+    }
+
+    static constexpr int kFrameCheckInterval = 20;  // ms
+    static constexpr int kFrameChecks = 50;
     QRect screen_;
     QMargins placed_with_;
-    bool frame_checked_ = false;
+    QBasicTimer frame_watch_;
+    int frame_checks_left_ = 0;
 
     QLabel* MakeIcon(MessageIcon icon) {
         auto* label = new QLabel(this);
