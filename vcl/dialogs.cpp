@@ -107,10 +107,15 @@ private:
                 break;
             }
             line.setLineWidth(max_width);
+            if (line.textStart() > 0) DropTrailingBlanks(lines_.last());  // it wrapped there
             lines_.append(paragraph.mid(line.textStart(), line.textLength()));
         }
         layout.endLayout();
         return left_over;
+    }
+
+    static void DropTrailingBlanks(QString& line) {
+        while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
     }
 
     void ElideLastLine(const QFontMetrics& metrics, int max_width) {

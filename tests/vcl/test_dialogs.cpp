@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <string>
 
 #include "vcl/dialogs.h"
 
@@ -124,6 +126,9 @@ quintptr ExecutableStart() {
 }
 
 void SomeCodeOfThisProgram() {}
+
+// Run with this argument, the test program shows a box before any QApplication exists.
+const char* const kBoxWithoutGui = "--box-without-gui";
 
 }  // namespace
 
@@ -348,8 +353,10 @@ private slots:
         QVERIFY(seen.view.text_geometry.width() <= kPrimary.width() / 2);
         QCOMPARE(seen.view.lines.join("").remove(' '), QString(text).remove(' '));
         const QFontMetrics metrics(seen.box ? seen.box->font() : QApplication::font());
-        for (const QString& line : seen.view.lines)
-            QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <= kPrimary.width() / 2, qPrintable(line));
+        for (const QString& line : seen.view.lines) {
+            QVERIFY2(metrics.horizontalAdvance(line) <= kPrimary.width() / 2, qPrintable(line));
+            QVERIFY2(!line.endsWith(' '), qPrintable(line));
+        }
     }
 
     // The message of a failed conversion of a megabyte of digits: the box stays on the screen,
@@ -460,6 +467,18 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), main.amount);
     }
 
+    // Where no box can be shown (no QApplication, as when there is no display), the text is
+    // one line on standard error.
+    void boxWithoutGui() {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {kBoxWithoutGui});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(child.readAllStandardError()),
+                 "Anwendungsfehler: Exception E in Modul m bei 00000010. Kein Bildschirm.\n");
+    }
+
     // ---- The start-up error text ---------------------------------------------------------
 
     void startupErrorText_data() {
@@ -511,6 +530,10 @@ private slots:
 
 // Two screens, so that the choice of screen shows.
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == kBoxWithoutGui) {
+        vcl::ShowStartupErrorBox("Exception E in Modul m bei 00000010.\r\nKein Bildschirm.\r\n");
+        return 0;
+    }
     QTemporaryFile config;
     if (!config.open()) return 2;
     config.write(R"({"screens": [
