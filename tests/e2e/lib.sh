@@ -51,6 +51,7 @@ cleanup() {
     rm -rf "$e2e_tmp"
 }
 trap cleanup EXIT
+trap "exit 1" INT TERM   # so that the EXIT trap cleans up after an interruption, too
 
 # Runs a command every tenth of a second until it succeeds; fails after `seconds`.
 wait_until() {
@@ -72,7 +73,8 @@ start_x() {
     e2e_pids+=($!)
     wait_until 15 test -s "$e2e_tmp/display" ||
         cannot_run "Xvfb could not be started: $(tail -n 3 "$e2e_tmp/xvfb.log" | tr '\n' ' ')"
-    export DISPLAY=":$(head -n 1 "$e2e_tmp/display")"
+    DISPLAY=":$(head -n 1 "$e2e_tmp/display")"
+    export DISPLAY
     wait_until 10 xdpyinfo || fail "Xvfb on $DISPLAY does not answer"
     log "Xvfb on $DISPLAY, screen $(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9x]*\) pixels.*/\1/p')"
 }
