@@ -305,8 +305,6 @@ private:
     std::vector<QPointer<QWidget>> disabled_;
 };
 
-enum class Owner { ActiveWindow, WholeProgram };
-
 bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
 // Without a GUI the text still reaches someone: one line on standard error.
@@ -319,14 +317,15 @@ void PrintInstead(const QString& caption, const QString& text) {
                  line.trimmed().toUtf8().constData());
 }
 
-int RunBox(const QString& caption, const QString& text, MessageIcon icon, Owner owner) {
+// Every box is modal to the whole program, as the platform's message boxes and modal forms
+// are: the other windows are disabled while it is up.
+int RunBox(const QString& caption, const QString& text, MessageIcon icon) {
     if (!HaveWidgets()) {
         PrintInstead(caption, text);
         return mrOk;
     }
     const FocusReturn focus_return;  // declared first: runs last, once the windows are enabled
-    std::unique_ptr<DisabledTopLevels> disabled;
-    if (owner == Owner::WholeProgram) disabled = std::make_unique<DisabledTopLevels>();
+    const DisabledTopLevels disabled;
     QPointer<MessageBox> box = new MessageBox(caption, text, icon, ScreenOf(focus_return.Window()));
     const int result = box->exec();
     delete box;  // QPointer: null if something deleted it during its event loop
@@ -403,13 +402,12 @@ TMsgDlgButtons::TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> buttons) {
 
 int MessageDlg(const std::string& text_utf8, TMsgDlgType type, TMsgDlgButtons /*buttons*/,
                int /*help_context*/) {
-    return RunBox(CaptionOf(type), QString::fromStdString(text_utf8), IconOf(type),
-                  Owner::ActiveWindow);
+    return RunBox(CaptionOf(type), QString::fromStdString(text_utf8), IconOf(type));
 }
 
 int ShowErrorBox(const std::string& caption, const std::string& text) {
     return RunBox(QString::fromStdString(caption), QString::fromStdString(text),
-                  MessageIcon::Error, Owner::WholeProgram);
+                  MessageIcon::Error);
 }
 
 void ShowStartupErrorBox(const std::string& text) {

@@ -383,8 +383,8 @@ private slots:
 
     // ---- Modality and the focus afterwards -------------------------------------------------
 
-    // While a box is up, the main window takes no clicks and no keys; afterwards it is active
-    // again with the focus on the control that had it.
+    // While a box is up, the main window is disabled and takes no clicks and no keys;
+    // afterwards it is active again with the focus on the control that had it.
     void modality_data() {
         QTest::addColumn<bool>("errorBox");
         QTest::newRow("information dialog") << false;
@@ -410,7 +410,7 @@ private slots:
         QVERIFY(seen.shown);
         QCOMPARE(main.clicks, 0);
         QCOMPARE(main.result->text(), QString());
-        QCOMPARE(disabled_while_up, errorBox);
+        QVERIFY(disabled_while_up);
         QVERIFY(main.window.isEnabled());
         QTRY_COMPARE(QApplication::activeWindow(), &main.window);
         QCOMPARE(QApplication::focusWidget(), main.result);
@@ -419,8 +419,8 @@ private slots:
         QCOMPARE(main.result->text(), QString("x"));
     }
 
-    // The error box disables only what was visible and enabled, and gives back only that.
-    void errorBoxDisablesEveryVisibleWindow() {
+    // A box disables only what was visible and enabled, and gives back only that.
+    void boxDisablesEveryVisibleWindow() {
         MainWindow main;
         QVERIFY(main.Ready());
         QWidget second;
