@@ -4,9 +4,10 @@
 #include <cstdio>
 
 #include <QApplication>
-#include <QLabel>
+#include <QDialog>
 #include <QTimer>
 
+#include "vcl/dialogs.h"
 #include "vcl/forms.h"
 
 namespace {
@@ -26,10 +27,10 @@ void WatchForTheBox() {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window->isVisible() && dynamic_cast<vcl::TCustomForm*>(window) != nullptr) std::puts("WINDOW SHOWN");
         }
-        QWidget* box = QApplication::activeModalWidget();
+        QDialog* box = vcl::ShownMessageBox();
         if (box == nullptr) return;
-        std::printf("TITLE %s\n", box->windowTitle().toUtf8().constData());
-        for (QLabel* label : box->findChildren<QLabel*>()) std::printf("TEXT %s\n", label->text().toUtf8().constData());
+        vcl::MessageBoxView view = vcl::InspectMessageBox(*box);
+        std::printf("TITLE %s\nTEXT %s\n", view.caption.toUtf8().constData(), view.text.toUtf8().constData());
         std::fflush(stdout);
         box->close();
     });

@@ -6,6 +6,7 @@
 #include "kw_test.h"
 #include "conversion/format_settings.h"
 #include "uKurswandler1.h"
+#include "vcl/jpeg.h"
 
 class WindowFixture {
 public:
@@ -14,6 +15,7 @@ public:
     void Start(bool show = true) {
         conversion::SetDecimalSeparator(',');
         app_ = std::make_unique<vcl::TApplication>();
+        vcl::RegisterJpegPictureKind();  // as the program's start does, before the layout is read
         app_->CreateForm(Form1);
         if (show) {
             Form1->Show();
@@ -22,6 +24,7 @@ public:
     }
     void Stop() {
         app_.reset();
+        vcl::UnregisterJpegPictureKind();
         Form1 = nullptr;
         vcl::SetTextHeightProbe({});
     }

@@ -56,6 +56,7 @@ private slots:
             row("Alt+Shift+I", Qt::Key_I, alt | shift, Converts);
             row("Alt+S", Qt::Key_S, alt, Closes);
             row("Alt+X", Qt::Key_X, alt, Nothing);
+            row("Alt+Space", Qt::Key_Space, alt, Nothing);  // left to the window menu
             row("i", Qt::Key_I, none, onButton ? Converts : editable ? Types : Nothing);
             row("I", Qt::Key_I, shift, onButton ? Converts : editable ? Types : Nothing);
             row("s", Qt::Key_S, none, onButton ? Closes : editable ? Types : Nothing);
@@ -92,6 +93,27 @@ private slots:
         QCOMPARE(Form1->EdtDollar->Text() != "12,50", effect == Types);
         QVERIFY(Form1->isVisible());
         QCOMPARE(QApplication::focusWidget(), Named(focus)->Widget());  // no command moves the focus
+    }
+
+    // The search skips a button that cannot take the focus, so the information button's
+    // accelerator answers once the convert button is disabled or hidden.
+    void acceleratorSkipsButtonsThatCannotTakeTheFocus_data() {
+        QTest::addColumn<bool>("hide");
+        QTest::newRow("disabled") << false;
+        QTest::newRow("hidden") << true;
+    }
+    void acceleratorSkipsButtonsThatCannotTakeTheFocus() {
+        QFETCH(bool, hide);
+        Counters counters;
+        CountClicks(counters);
+        if (hide) Form1->BitBtnDollarInEuro->SetVisible(false);
+        else Form1->BitBtnDollarInEuro->SetEnabled(false);
+        DialogWatcher watcher(Form1);
+        QTest::keyClick(Form1->windowHandle(), Qt::Key_I, Qt::AltModifier);
+        QCOMPARE(counters.converts, 0);
+        QCOMPARE(counters.informs, 1);
+        QCOMPARE(watcher.Seen().size(), 1);
+        QCOMPARE(watcher.Seen()[0].title, QString("Informationen"));
     }
 
     void arrowsMoveTheFocusFromAButton_data() {
@@ -216,42 +238,28 @@ private slots:
     }
 
     void informationMessage() {
-        QString shown;
-        QString title;
-        QTimer::singleShot(20, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            QVERIFY(dialog != nullptr);
-            title = dialog->windowTitle();
-            for (QLabel* label : dialog->findChildren<QLabel*>()) shown += label->text();
-            dialog->close();
-        });
-        Form1->BitBtnInformation->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(Form1->windowHandle(), Qt::Key_Space);
-        QCOMPARE(title, QString("Informationen"));
-        // Each line as the message has it (the dialog may show the carriage returns as breaks).
-        const QStringList lines = {"Kurswandler (V1.0)", "Programm zur Umrechnung von US-Dollar in Euro.", "Kurswandler-Projekt, 2026",
-                                   "Kontakt: kurswandler@example.org"};
-        for (const QString& line : lines) QVERIFY2(shown.contains(line), qPrintable(shown));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->BitBtnInformation));
-    }
-
-    void informationMessageBytes() {
         const std::string expected =
             "Kurswandler (V1.0)\rProgramm zur Umrechnung von US-Dollar in Euro.\r\rKurswandler-Projekt, 2026\r\r"
             "Dieses Programm ist Freeware.\rEs darf kostenlos weitergegeben werden.\r"
             "Die Nutzung erfolgt ohne jede Gewährleistung.\r\rKontakt: kurswandler@example.org";
-        QString raw;
-        QTimer::singleShot(20, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            QVERIFY(dialog != nullptr);
-            raw = dialog->property("kwText").toString();
-            dialog->close();
+        vcl::MessageBoxView seen;
+        bool shown = false;
+        vcl::WhenMessageBoxShown([&](QDialog* box) {
+            if (box == nullptr) return;
+            shown = true;
+            seen = vcl::InspectMessageBox(*box);
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
         });
-        QTest::mouseClick(Form1->BitBtnInformation, Qt::LeftButton);
-        if (raw.isEmpty()) QSKIP("the information dialog does not offer its raw text");
-        QCOMPARE(raw.toStdString(), expected);
-        QCOMPARE(raw.count('\r'), 9);
-        QVERIFY(!raw.contains('\n'));
+        Form1->BitBtnInformation->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Form1->windowHandle(), Qt::Key_Space);
+        QVERIFY(shown);
+        QCOMPARE(seen.caption, QString("Informationen"));
+        QCOMPARE(seen.icon, vcl::MessageIcon::Information);
+        QCOMPARE(seen.buttons, QStringList{"OK"});
+        QCOMPARE(seen.text.toStdString(), expected);  // ten lines, nine single carriage returns
+        QVERIFY(seen.lines.contains("Kontakt: kurswandler@example.org"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->BitBtnInformation));
+        QVERIFY(Form1->isActiveWindow());
     }
 
     void mainWindowTakesNoInputWhileADialogIsUp() {
@@ -259,16 +267,15 @@ private slots:
         CountClicks(counters);
         Form1->EdtDollar->SetText("12,50");
         bool wasUp = false;
-        QTimer::singleShot(20, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            wasUp = dialog != nullptr && dialog != Form1;
+        vcl::WhenMessageBoxShown([&](QDialog* dialog) {
+            wasUp = dialog != nullptr;
             QTest::keyClick(Form1->windowHandle(), Qt::Key_I, Qt::AltModifier);
             QTest::keyClick(Form1->windowHandle(), Qt::Key_S, Qt::AltModifier);
             // Clicks as the window system delivers them, at the buttons' places.
             for (QWidget* button : {static_cast<QWidget*>(Form1->BitBtnDollarInEuro), static_cast<QWidget*>(Form1->BitBtnSchliessen)}) {
                 QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, button->geometry().center());
             }
-            if (dialog != nullptr) dialog->close();
+            if (dialog != nullptr) QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
         });
         QTest::mouseClick(Form1->BitBtnInformation, Qt::LeftButton);
         QVERIFY(wasUp);
