@@ -33,6 +33,7 @@ struct Extended {
 
 Extended FromUint64(uint64_t value);   // exact
 Extended FromDouble(double value);     // exact; finite values only
+Extended FromDoubleBits(uint64_t ieee_bits);  // the same, from the IEEE 754 bit pattern
 Extended Negate(Extended value);
 Extended Infinity(bool negative);
 Extended LargestFinite();
@@ -51,6 +52,8 @@ uint64_t ToUint64(Extended value);
 // Rounds to double, to nearest with ties to even; nothing when the result overflows the
 // double format (magnitude 2^1024 - 2^970 or more).
 std::optional<double> RoundToDouble(Extended value);
+// The same as an IEEE 754 bit pattern: no double ever passes through the floating-point unit.
+std::optional<uint64_t> RoundToDoubleBits(Extended value);
 
 // e with 2^e <= |value| < 2^(e+1); value must be finite and not zero.
 int BinaryExponent(Extended value);

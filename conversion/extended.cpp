@@ -1,0 +1,206 @@
+#include "conversion/extended.h"
+
+#include <bit>
+#include <utility>
+
+#include "conversion/wide_integer.h"
+
+namespace conversion {
+namespace {
+
+constexpr int kMinNormalExponent = 1 - Extended::kExponentBias;  // -16382
+constexpr int kQuantumFloor = kMinNormalExponent - 63;           // 2^-16445, the subnormal step
+
+// A finite value as sign, exponent of the leading bit and normalised significand
+// (bit 63 set): |value| = significand * 2^(exponent - 63). Zero has significand 0.
+struct Unpacked {
+    bool negative = false;
+    int exponent = 0;
+    uint64_t significand = 0;
+};
+
+Unpacked Unpack(Extended value) {
+    Unpacked u{value.Negative(), 0, value.significand};
+    if (u.significand == 0) return u;
+    const int biased = value.BiasedExponent();
+    if (biased == 0) {
+        const int shift = std::countl_zero(u.significand);
+        u.significand <<= shift;
+        u.exponent = kMinNormalExponent - shift;
+    } else {
+        u.exponent = biased - Extended::kExponentBias;
+    }
+    return u;
+}
+
+Extended Pack(bool negative, int biased_exponent, uint64_t significand) {
+    return Extended{static_cast<uint16_t>((negative ? 0x8000 : 0) | biased_exponent), significand};
+}
+
+Extended SignedZero(bool negative) { return Pack(negative, 0, 0); }
+
+// n * 2^-shift rounded to an integer, to nearest with ties to even. sticky says that the
+// exact value lies strictly above n (by less than one unit of n's last bit).
+// Callers pass shift <= 0 only when n << -shift still fits.
+UInt128 ShiftRightRounded(UInt128 n, int shift, bool sticky) {
+    if (shift <= 0) return ShiftLeft(n, -shift);
+    if (shift > 128) return 0;  // below a quarter of the step: rounds down
+    const UInt128 kept = shift == 128 ? UInt128{} : ShiftRight(n, shift);
+    const bool guard = n.Bit(shift - 1);
+    const bool rest = sticky || AnyBitBelow(n, shift - 1);
+    const bool round_up = guard && (rest || (kept.low & 1) != 0);
+    return round_up ? Add(kept, 1) : kept;
+}
+
+// Rounds |value| = (n + sticky part) * 2^exponent to the extended format.
+Extended RoundToExtended(bool negative, UInt128 n, int exponent, bool sticky) {
+    if (n.IsZero()) return SignedZero(negative);
+    const int leading = exponent + n.BitLength() - 1;
+    int quantum = leading - 63 > kQuantumFloor ? leading - 63 : kQuantumFloor;
+    UInt128 m = ShiftRightRounded(n, quantum - exponent, sticky);
+    if (m.high != 0) {  // the carry made a 65th bit
+        m = ShiftRight(m, 1);
+        ++quantum;
+    }
+    const uint64_t significand = m.low;
+    if (significand == 0) return SignedZero(negative);
+    if ((significand >> 63) == 0) return Pack(negative, 0, significand);  // subnormal
+    const int biased = quantum + 63 + Extended::kExponentBias;
+    if (biased >= Extended::kInfinityExponent) return Infinity(negative);
+    return Pack(negative, biased, significand);
+}
+
+Extended FromUnpacked(const Unpacked& u) {
+    return RoundToExtended(u.negative, u.significand, u.exponent - 63, false);
+}
+
+}  // namespace
+
+Extended FromUint64(uint64_t value) { return RoundToExtended(false, value, 0, false); }
+
+Extended FromDouble(double value) { return FromDoubleBits(std::bit_cast<uint64_t>(value)); }
+
+Extended FromDoubleBits(uint64_t bits) {
+    const bool negative = (bits >> 63) != 0;
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+    if (biased == 0x7FF) return Infinity(negative);
+    if (biased == 0) return RoundToExtended(negative, fraction, -1074, false);
+    return RoundToExtended(negative, fraction | (uint64_t{1} << 52), biased - 1075, false);
+}
+
+Extended Negate(Extended value) {
+    value.sign_exponent ^= 0x8000;
+    return value;
+}
+
+Extended Infinity(bool negative) {
+    return Pack(negative, Extended::kInfinityExponent, uint64_t{1} << 63);
+}
+
+Extended LargestFinite() { return Pack(false, Extended::kInfinityExponent - 1, ~uint64_t{0}); }
+
+Extended Add(Extended a, Extended b) {
+    if (a.IsInfinite() || b.IsInfinite()) return Infinity(a.Negative());
+    if (CompareMagnitudes(a, b) < 0) std::swap(a, b);
+    const Unpacked ua = Unpack(a);
+    const Unpacked ub = Unpack(b);
+    if (ub.significand == 0) return FromUnpacked(ua);
+    // Align b to a at 63 bits below a's last bit; what falls off b is kept as sticky.
+    const int distance = ua.exponent - ub.exponent;
+    UInt128 sum = ShiftLeft(ua.significand, 63);
+    bool sticky = false;
+    if (distance <= 63) {
+        sum = Add(sum, ShiftLeft(ub.significand, 63 - distance));
+    } else if (distance < 127) {
+        const int drop = distance - 63;
+        sum = Add(sum, drop >= 64 ? 0 : ub.significand >> drop);
+        sticky = AnyBitBelow(ub.significand, drop);
+    } else {
+        sticky = true;
+    }
+    return RoundToExtended(ua.negative, sum, ua.exponent - 126, sticky);
+}
+
+Extended Multiply(Extended a, Extended b) {
+    const bool negative = a.Negative() != b.Negative();
+    if (a.IsInfinite() || b.IsInfinite()) return Infinity(negative);
+    const Unpacked ua = Unpack(a);
+    const Unpacked ub = Unpack(b);
+    if (ua.significand == 0 || ub.significand == 0) return SignedZero(negative);
+    const UInt128 product = MultiplyWide(ua.significand, ub.significand);
+    return RoundToExtended(negative, product, ua.exponent + ub.exponent - 126, false);
+}
+
+Extended Divide(Extended a, Extended b) {
+    const bool negative = a.Negative() != b.Negative();
+    const Unpacked ua = Unpack(a);
+    const Unpacked ub = Unpack(b);
+    if (a.IsInfinite() || ub.significand == 0) return Infinity(negative);
+    if (ua.significand == 0 || b.IsInfinite()) return SignedZero(negative);
+    // (sa * 2^64) / sb has 64 or 65 bits: the 65th is 1 when sa >= sb, and then
+    // (sa - sb) * 2^64 / sb gives the rest. One more quotient bit, from twice the
+    // remainder, and whether anything is left make the rounding exact.
+    const bool top_bit = ua.significand >= ub.significand;
+    const uint64_t high = top_bit ? ua.significand - ub.significand : ua.significand;
+    uint64_t remainder = 0;
+    const uint64_t quotient = DivideWide(high, 0, ub.significand, &remainder);
+    const bool next_bit = remainder >= ub.significand - remainder;  // 2r >= sb
+    const bool sticky = next_bit ? remainder != ub.significand - remainder : remainder != 0;
+    const UInt128 n = Add(ShiftLeft(UInt128{top_bit ? 1u : 0u, quotient}, 1), next_bit ? 1 : 0);
+    return RoundToExtended(negative, n, ua.exponent - ub.exponent - 65, sticky);
+}
+
+Extended RoundToInteger(Extended value) {
+    if (value.IsInfinite()) return value;
+    const Unpacked u = Unpack(value);
+    if (u.significand == 0 || u.exponent >= 63) return value;
+    const UInt128 integer = ShiftRightRounded(u.significand, 63 - u.exponent, false);
+    return RoundToExtended(u.negative, integer, 0, false);
+}
+
+uint64_t ToUint64(Extended value) {
+    const Unpacked u = Unpack(value);
+    if (u.significand == 0 || u.exponent < 0) return 0;
+    return u.significand >> (63 - u.exponent);
+}
+
+std::optional<double> RoundToDouble(Extended value) {
+    const std::optional<uint64_t> bits = RoundToDoubleBits(value);
+    if (!bits) return std::nullopt;
+    return std::bit_cast<double>(*bits);
+}
+
+std::optional<uint64_t> RoundToDoubleBits(Extended value) {
+    const Unpacked u = Unpack(value);
+    const uint64_t sign = u.negative ? uint64_t{1} << 63 : 0;
+    if (value.IsInfinite()) return std::nullopt;
+    if (u.significand == 0) return sign;
+    int quantum = u.exponent - 52 > -1074 ? u.exponent - 52 : -1074;
+    uint64_t m = ShiftRightRounded(u.significand, quantum - (u.exponent - 63), false).low;
+    if (m >> 53 != 0) {
+        m >>= 1;
+        ++quantum;
+    }
+    if ((m >> 52) == 0) return sign | m;  // subnormal or zero
+    const int biased = quantum + 52 + 1023;
+    if (biased >= 0x7FF) return std::nullopt;
+    const uint64_t fraction = m & ((uint64_t{1} << 52) - 1);
+    return sign | (uint64_t(biased) << 52) | fraction;
+}
+
+int BinaryExponent(Extended value) { return Unpack(value).exponent; }
+
+int CompareMagnitudes(Extended a, Extended b) {
+    if (a.IsInfinite() || b.IsInfinite()) return int(a.IsInfinite()) - int(b.IsInfinite());
+    const Unpacked ua = Unpack(a);
+    const Unpacked ub = Unpack(b);
+    if (ua.significand == 0 || ub.significand == 0) {
+        return int(ua.significand != 0) - int(ub.significand != 0);
+    }
+    if (ua.exponent != ub.exponent) return ua.exponent < ub.exponent ? -1 : 1;
+    if (ua.significand != ub.significand) return ua.significand < ub.significand ? -1 : 1;
+    return 0;
+}
+
+}  // namespace conversion

@@ -1,0 +1,93 @@
+// A 128-bit unsigned integer with just the operations the extended arithmetic needs.
+// Plain 64-bit words, so it builds the same on 32-bit targets, which have no __int128.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+namespace conversion {
+
+struct UInt128 {
+    uint64_t high = 0;
+    uint64_t low = 0;
+
+    constexpr UInt128() = default;
+    constexpr UInt128(uint64_t value) : low(value) {}  // NOLINT: widening is the point
+    constexpr UInt128(uint64_t high_word, uint64_t low_word) : high(high_word), low(low_word) {}
+
+    constexpr bool IsZero() const { return high == 0 && low == 0; }
+    constexpr bool Bit(int i) const { return ((i < 64 ? low >> i : high >> (i - 64)) & 1) != 0; }
+    constexpr int BitLength() const {
+        return high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(low);
+    }
+    friend constexpr bool operator==(const UInt128&, const UInt128&) = default;
+};
+
+// a << shift and a >> shift for 0 <= shift < 128.
+constexpr UInt128 ShiftLeft(UInt128 a, int shift) {
+    if (shift == 0) return a;
+    if (shift >= 64) return {a.low << (shift - 64), 0};
+    return {(a.high << shift) | (a.low >> (64 - shift)), a.low << shift};
+}
+
+constexpr UInt128 ShiftRight(UInt128 a, int shift) {
+    if (shift == 0) return a;
+    if (shift >= 64) return {0, a.high >> (shift - 64)};
+    return {a.high >> shift, (a.low >> shift) | (a.high << (64 - shift))};
+}
+
+constexpr UInt128 Add(UInt128 a, UInt128 b) {
+    const uint64_t low = a.low + b.low;
+    return {a.high + b.high + (low < a.low ? 1 : 0), low};
+}
+
+// Whether any of the bits 0 .. count-1 is set (0 <= count <= 128).
+constexpr bool AnyBitBelow(UInt128 a, int count) {
+    if (count <= 0) return false;
+    if (count >= 128) return !a.IsZero();
+    if (count >= 64) return a.low != 0 || (a.high & ((uint64_t{1} << (count - 64)) - 1)) != 0;
+    return (a.low & ((uint64_t{1} << count) - 1)) != 0;
+}
+
+// The exact product of two 64-bit numbers.
+constexpr UInt128 MultiplyWide(uint64_t a, uint64_t b) {
+    const uint64_t a_lo = a & 0xFFFFFFFF, a_hi = a >> 32;
+    const uint64_t b_lo = b & 0xFFFFFFFF, b_hi = b >> 32;
+    const uint64_t lo_lo = a_lo * b_lo;
+    const uint64_t hi_lo = a_hi * b_lo;
+    const uint64_t lo_hi = a_lo * b_hi;
+    const uint64_t hi_hi = a_hi * b_hi;
+    const uint64_t middle = (lo_lo >> 32) + (hi_lo & 0xFFFFFFFF) + lo_hi;
+    return {hi_hi + (hi_lo >> 32) + (middle >> 32), (middle << 32) | (lo_lo & 0xFFFFFFFF)};
+}
+
+// (high * 2^64 + low) / divisor for high < divisor, so that the quotient fits in 64 bits;
+// the remainder goes to *remainder. Long division in 32-bit digits (divisor normalised).
+constexpr uint64_t DivideWide(uint64_t high, uint64_t low, uint64_t divisor, uint64_t* remainder) {
+    const int shift = std::countl_zero(divisor);
+    divisor <<= shift;
+    if (shift != 0) {
+        high = (high << shift) | (low >> (64 - shift));
+        low <<= shift;
+    }
+    const uint64_t d_hi = divisor >> 32, d_lo = divisor & 0xFFFFFFFF;
+    // One 32-bit quotient digit of (top * 2^32 + next) / divisor, top < divisor.
+    auto digit = [&](uint64_t top, uint64_t next, uint64_t& rest) {
+        uint64_t q = top / d_hi;
+        uint64_t r = top - q * d_hi;
+        while (q >> 32 != 0 || q * d_lo > ((r << 32) | next)) {
+            --q;
+            r += d_hi;
+            if (r >> 32 != 0) break;
+        }
+        rest = ((top << 32) | next) - q * divisor;
+        return q;
+    };
+    uint64_t rest = 0;
+    const uint64_t q1 = digit(high, low >> 32, rest);
+    const uint64_t q0 = digit(rest, low & 0xFFFFFFFF, rest);
+    if (remainder != nullptr) *remainder = rest >> shift;
+    return (q1 << 32) | q0;
+}
+
+}  // namespace conversion
