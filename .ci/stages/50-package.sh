@@ -29,7 +29,7 @@ cleanup() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   if installed; then
     echo "removing $package left installed by this stage"
-    timeout 300 env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq "$package" >/dev/null || true
+    timeout 300 env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 remove -y -qq "$package" >/dev/null || true
   fi
   if unmount_fresh_root; then rm -rf --one-file-system "$work"
   else echo "could not unmount the fresh root's mounts; leaving $work in place" >&2; fi
@@ -126,9 +126,9 @@ echo "ok: Depends names the package of every linked library, and no program carr
 step "install it with apt"
 if installed; then
   echo "an earlier $package is installed; removing it first"
-  timeout 300 env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq "$package"
+  timeout 300 env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 remove -y -qq "$package"
 fi
-timeout 600 env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb"
+timeout 600 env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 install -y -qq "$deb"
 dpkg -L "$package" | sort > "$work/installed-paths"
 while read -r path; do [ -d "$path" ] || echo "$path"; done < "$work/installed-paths" > "$work/installed-files"
 echo "installed files:"
@@ -152,7 +152,7 @@ else
 fi
 
 step "remove it with apt"
-timeout 300 env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq "$package"
+timeout 300 env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 remove -y -qq "$package"
 leftovers=0
 while read -r path; do
   if [ -d "$path" ] && [ ! -L "$path" ]; then
