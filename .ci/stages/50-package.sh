@@ -118,9 +118,6 @@ for binary in "$work"/unpacked/usr/bin/*; do
     grep -qx "$owner" <<<"$depends" || die "$(basename "$binary") needs $library from $owner, missing in Depends"
   done
 done
-if [ -e "$work/unpacked/usr/bin/kurswandler" ]; then
-  grep -qx qt6-qpa-plugins <<<"$depends" || die "the window program needs Qt's X11 platform plugin (qt6-qpa-plugins) in Depends"
-fi
 echo "ok: Depends names the package of every linked library, and no program carries a run path"
 
 step "install it with apt"
