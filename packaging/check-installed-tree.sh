@@ -133,7 +133,7 @@ check_tree() {
 check_manual_page() {
   local page=$1 name warnings
   name=$(basename "$page")
-  warnings=$( { groff -man -ww -z "$page"; } 2>&1 )
+  warnings=$( { gzip -dcf "$page" | groff -man -ww -z; } 2>&1 )
   warnings+=$( { LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" >/dev/null; } 2>&1 )
   if [ -z "$warnings" ]; then pass "manual page $name renders without warnings"
   else fail "manual page $name: $warnings"; fi
@@ -158,7 +158,8 @@ mapfile -t metainfos < <(select_files "$usr/share/metainfo/*.xml")
 [ ${#programs[@]} -gt 0 ] || fail "no program installed in $usr/bin"
 for program in "${programs[@]}"; do
   page=$usr/share/man/man1/$(basename "$program").1
-  if [ -f "$page" ]; then check_manual_page "$page"; else fail "$(basename "$program") has no manual page $page"; fi
+  [ -f "$page" ] || page=$page.gz
+  if [ -f "$page" ]; then check_manual_page "$page"; else fail "$(basename "$program") has no manual page in $usr/share/man/man1"; fi
 done
 for entry in "${entries[@]}"; do check_desktop_entry "$entry"; done
 check_icons "${icons[@]}"
