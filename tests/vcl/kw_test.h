@@ -1,0 +1,62 @@
+// Shared by the layer's and the window's test programs: the program's own Qt application
+// (keyboard handling, exception boundary) and a watcher that answers modal dialogs.
+#pragma once
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest>
+
+#include "vcl/forms.h"
+
+// What a modal dialog showed before the watcher closed it.
+struct SeenDialog {
+    QString title;
+    QString text;  // the texts of its labels, joined by "\n"
+    bool mainWindowEnabled = true;
+    QWidget* focusBefore = nullptr;
+};
+
+// Closes every modal dialog that comes up (by Escape, as a user would) and records it.
+class DialogWatcher {
+public:
+    explicit DialogWatcher(QWidget* mainWindow = nullptr) : mainWindow_(mainWindow) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+        timer_.start();
+    }
+    const QList<SeenDialog>& Seen() const { return seen_; }
+
+private:
+    void Poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == current_) return;
+        current_ = modal;
+        SeenDialog dialog;
+        dialog.title = modal->windowTitle();
+        QStringList texts;
+        for (QLabel* label : modal->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty()) texts << label->text();
+        }
+        dialog.text = texts.join('\n');
+        if (mainWindow_ != nullptr) dialog.mainWindowEnabled = mainWindow_->isEnabled();
+        seen_ << dialog;
+        QTest::keyClick(modal, Qt::Key_Escape);
+        if (modal->isVisible()) modal->close();
+    }
+
+    QTimer timer_;
+    QPointer<QWidget> current_;
+    QPointer<QWidget> mainWindow_;
+    QList<SeenDialog> seen_;
+};
+
+#define KW_TEST_MAIN(TestClass)                      \
+    int main(int argc, char** argv) {                \
+        vcl::QtApplication app(argc, argv);          \
+        TestClass test;                              \
+        return QTest::qExec(&test, argc, argv);      \
+    }

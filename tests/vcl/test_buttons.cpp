@@ -1,0 +1,159 @@
+// Glyph buttons: accelerator marks, the caption rule of the kinds, activation by kind, and
+// errors in a click handler.
+#include "kw_test.h"
+#include "conversion/exceptions.h"
+#include "vcl/buttons.h"
+
+using namespace vcl;
+
+namespace {
+
+// A window with a convert-like and a close button, read from a layout like the real one.
+std::string g_layout;
+
+class TButtonForm : public TForm {
+public:
+    explicit TButtonForm(TComponent* owner) : TForm(owner) { ReadFormLayout(g_layout, "TButtonForm"); }
+    int clicks = 0;
+    bool throwOnClick = false;
+    TBitBtn* Button(const char* name) { return dynamic_cast<TBitBtn*>(FindComponent(name)); }
+
+protected:
+    TNotifyEvent FindMethod(const std::string& name) override {
+        if (name != "Klick") return {};
+        return [this](TObject*) {
+            ++clicks;
+            if (throwOnClick) throw conversion::InvalidFloatError("x");
+        };
+    }
+};
+
+std::string ButtonLayout(const std::string& caption, const std::string& kind) {
+    std::string layout = "object F: TButtonForm\n  ClientWidth = 200\n  ClientHeight = 100\n  object B: TBitBtn\n"
+                         "    Left = 10\n    Top = 10\n    Width = 100\n    Height = 28\n";
+    if (!caption.empty()) layout += "    Caption = '" + caption + "'\n";
+    return layout + "    OnClick = Klick\n    Kind = " + kind + "\n  end\nend";
+}
+
+}  // namespace
+
+class TestButtons : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TApplication> app_;
+
+private slots:
+    void init() { app_ = std::make_unique<TApplication>(); }
+    void cleanup() { app_.reset(); }
+
+    void acceleratorOfCaption_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("accelerator");
+        QTest::newRow("convert") << " $ &in €" << "i";
+        QTest::newRow("information") << "&Information" << "I";
+        QTest::newRow("close") << "&Schließen" << "S";
+        QTest::newRow("none") << "Schließen" << "";
+        QTest::newRow("literal ampersand") << "A&&B" << "";
+        QTest::newRow("literal then mark") << "&&A&B" << "B";
+        QTest::newRow("last mark counts") << "&a&b" << "b";
+        QTest::newRow("trailing ampersand") << "ab&" << "";
+        QTest::newRow("non-ASCII mark") << "&ßx" << "ß";
+        QTest::newRow("mark after literal at end") << "x&&" << "";
+    }
+    void acceleratorOfCaption() {
+        QFETCH(QString, caption);
+        QFETCH(QString, accelerator);
+        QCOMPARE(QString::fromStdString(AcceleratorOf(caption.toStdString())), accelerator);
+    }
+
+    void acceleratorMatching_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("accelerator");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("same letter") << "i" << "i" << true;
+        QTest::newRow("letters ignore case") << "I" << "i" << true;
+        QTest::newRow("other letter") << "j" << "i" << false;
+        QTest::newRow("digit identical") << "1" << "1" << true;
+        QTest::newRow("umlauts are not letters A-Z") << "Ä" << "ä" << false;
+        QTest::newRow("umlaut identical") << "ä" << "ä" << true;
+        QTest::newRow("nothing marked") << "i" << "" << false;
+        QTest::newRow("space") << " " << "i" << false;
+    }
+    void acceleratorMatching() {
+        QFETCH(QString, typed);
+        QFETCH(QString, accelerator);
+        QFETCH(bool, matches);
+        QCOMPARE(AcceleratorMatches(typed.toStdString(), accelerator.toStdString()), matches);
+    }
+
+    void kindSuppliesCaptionOnlyWhenNoneWasRead_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("close without caption") << "" << "bkClose" << "&Schließen";
+        QTest::newRow("retry keeps its own") << " $ &in €" << "bkRetry" << " $ &in €";
+        QTest::newRow("help keeps its own") << "&Information" << "bkHelp" << "&Information";
+        QTest::newRow("retry without caption") << "" << "bkRetry" << "&Wiederholen";
+        QTest::newRow("help without caption") << "" << "bkHelp" << "&Hilfe";
+    }
+    void kindSuppliesCaptionOnlyWhenNoneWasRead() {
+        QFETCH(QString, caption);
+        QFETCH(QString, kind);
+        QFETCH(QString, shown);
+        g_layout = ButtonLayout(caption.toStdString(), kind.toStdString());
+        TButtonForm form(app_.get());
+        TBitBtn* button = form.Button("B");
+        QCOMPARE(QString::fromStdString(button->Caption()), shown);
+        QVERIFY(!button->Default());
+        QVERIFY(!button->Cancel());
+        QVERIFY(button->text().isEmpty());  // no Qt mnemonic shortcut is registered
+    }
+
+    void activationByKind_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("retry raises OnClick") << "bkRetry" << 1 << false;
+        QTest::newRow("help raises OnClick") << "bkHelp" << 1 << false;
+        QTest::newRow("close closes without OnClick") << "bkClose" << 0 << true;
+    }
+    void activationByKind() {
+        QFETCH(QString, kind);
+        QFETCH(int, clicks);
+        QFETCH(bool, closes);
+        g_layout = ButtonLayout("", kind.toStdString());
+        TButtonForm* form = nullptr;
+        app_->CreateForm(form);
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QTest::mouseClick(form->Button("B"), Qt::LeftButton);
+        QCOMPARE(form->clicks, clicks);
+        QCoreApplication::processEvents();
+        QCOMPARE(app_->Terminated(), closes);
+        QVERIFY(form->isVisible());  // the window stays up until the loop has ended
+    }
+
+    void errorInClickHandlerGoesToTheErrorDisplay() {
+        g_layout = ButtonLayout("&Go", "bkRetry");
+        TButtonForm form(app_.get());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.throwOnClick = true;
+        DialogWatcher watcher;
+        QTest::mouseClick(form.Button("B"), Qt::LeftButton);
+        QTRY_COMPARE(watcher.Seen().size(), 1);
+        QCOMPARE(watcher.Seen()[0].text, QString("'x' ist kein gültiger Gleitkommawert."));
+        form.throwOnClick = false;
+        QTest::mouseClick(form.Button("B"), Qt::LeftButton);  // the button works on
+        QCOMPARE(form.clicks, 2);
+        QVERIFY(!form.Button("B")->isDown());
+    }
+
+    void unknownKindIsAReadError() {
+        g_layout = ButtonLayout("", "bkOK");
+        QVERIFY_THROWS_EXCEPTION(EReadError, TButtonForm(app_.get()));
+    }
+};
+
+KW_TEST_MAIN(TestButtons)
+#include "test_buttons.moc"

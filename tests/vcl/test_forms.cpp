@@ -1,0 +1,251 @@
+// The application object and forms: title rule, error display, placement, closing, the
+// settings change, and the keyboard boundary.
+#include <cstdlib>
+#include <stdexcept>
+
+#include "kw_test.h"
+#include "conversion/exceptions.h"
+#include "conversion/format_settings.h"
+#include "vcl/stdctrls.h"
+
+using namespace vcl;
+
+namespace {
+
+// A form read from a small layout: one field, so that there is a focus to restore.
+class TSmallForm : public TForm {
+public:
+    explicit TSmallForm(TComponent* owner) : TForm(owner) {
+        ReadFormLayout("object Small: TSmallForm\n  Caption = 'Klein'\n  ClientWidth = 200\n  ClientHeight = 100\n"
+                       "  Position = poScreenCenter\n"
+                       "  object Feld: TEdit\n    Left = 8\n    Top = 8\n    Width = 100\n    Height = 21\n"
+                       "    TabOrder = 0\n  end\n"
+                       "  object Zweites: TEdit\n    Left = 8\n    Top = 40\n    Width = 100\n    Height = 21\n"
+                       "    TabOrder = 1\n  end\nend",
+                       "TSmallForm");
+    }
+    TEdit* Field(const char* name) { return dynamic_cast<TEdit*>(FindComponent(name)); }
+};
+
+}  // namespace
+
+class TestForms : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TApplication> app_;
+
+private slots:
+    void init() { app_ = std::make_unique<TApplication>(); }
+    void cleanup() { app_.reset(); }
+
+    void titleFromExecutablePath_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("project") << "/opt/x/pKurswandler1.exe" << "pkurswandler1";
+        QTest::newRow("upper case") << "/KURSWANDLER.EXE" << "Kurswandler";
+        QTest::newRow("first dot cuts") << "/tmp/my.kurs.test.exe" << "my";
+        QTest::newRow("a.b.c") << "a.b.c.exe" << "a";
+        QTest::newRow("installed") << "/usr/bin/kurswandler" << "kurswandler";
+        QTest::newRow("dot in directory") << "/home/x.y/Prog" << "Prog";
+        QTest::newRow("only 255 characters count") << QString("/") + QString(300, 'A') << QString("A") + QString(253, 'a');
+        QTest::newRow("non-ASCII stays") << "/bin/ÄRGER" << "Ärger";
+    }
+    void titleFromExecutablePath() {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(QString::fromStdString(TitleFromExecutablePath(path.toStdString())), title);
+    }
+
+    void applicationTakesItsTitleFromThisProgram() {
+        QCOMPARE(app_->Title(), std::string("vcl_test_forms"));
+        QCOMPARE(QCoreApplication::applicationName(), QString("vcl_test_forms"));
+        QVERIFY(QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName());
+    }
+
+    void periodRule_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "abc" << "abc.";
+        QTest::newRow("period") << "Fertig." << "Fertig.";
+        QTest::newRow("exclamation") << "Halt!" << "Halt!";
+        QTest::newRow("parenthesis") << "(so)" << "(so)";
+        QTest::newRow("question") << "Wie?" << "Wie?.";
+        QTest::newRow("digit") << "Fehler 7" << "Fehler 7.";
+        QTest::newRow("colon") << "Achtung:" << "Achtung:.";
+        QTest::newRow("umlaut") << "Gleitkommaüberlauf" << "Gleitkommaüberlauf.";
+        QTest::newRow("u-umlaut last") << "grün ü" << "grün ü.";
+        QTest::newRow("quote") << "'1.5' ist kein gültiger Gleitkommawert" << "'1.5' ist kein gültiger Gleitkommawert.";
+        QTest::newRow("ends in quote") << "Text '" << "Text '";
+        QTest::newRow("space") << "Text " << "Text ";
+        QTest::newRow("comma") << "a," << "a,";
+        QTest::newRow("dash") << "a-" << "a-";
+        QTest::newRow("empty") << "" << "";
+    }
+    void periodRule() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(QString::fromStdString(ErrorDisplayText(message.toStdString())), shown);
+    }
+
+    void centredPosition_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QSize>("outer");
+        QTest::addColumn<QPoint>("position");
+        QTest::newRow("odd remainder truncates") << QSize(1280, 1024) << QSize(267, 343) << QPoint(506, 340);
+        QTest::newRow("exact") << QSize(800, 600) << QSize(200, 100) << QPoint(300, 250);
+        QTest::newRow("wider than screen") << QSize(640, 480) << QSize(700, 300) << QPoint(0, 90);
+        QTest::newRow("taller than screen") << QSize(640, 480) << QSize(300, 500) << QPoint(170, 0);
+        QTest::newRow("larger both ways") << QSize(100, 100) << QSize(300, 500) << QPoint(0, 0);
+    }
+    void centredPosition() {
+        QFETCH(QSize, screen);
+        QFETCH(QSize, outer);
+        QFETCH(QPoint, position);
+        QCOMPARE(CenteredPosition(screen, outer), position);
+    }
+
+    void firstShowingCentresOnThePrimaryScreen() {
+        TSmallForm* form = nullptr;
+        app_->CreateForm(form);
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        QCOMPARE(form->frameGeometry().topLeft(), CenteredPosition(screen, form->frameGeometry().size()));
+        form->move(3, 4);
+        form->hide();
+        form->Show();  // later showings keep the window where it is
+        QCOMPARE(form->pos(), QPoint(3, 4));
+    }
+
+    void firstFormIsTheMainWindowAndClosingItEndsTheLoop() {
+        TSmallForm* first = nullptr;
+        TSmallForm* second = nullptr;
+        app_->CreateForm(first);
+        app_->CreateForm(second);
+        QCOMPARE(app_->MainForm(), static_cast<TCustomForm*>(first));
+        QCOMPARE(first->Owner(), static_cast<TComponent*>(app_.get()));
+        first->Show();
+        second->Show();
+        second->Close();  // not the main window: hidden, nothing ends
+        QVERIFY(!second->isVisible());
+        QCoreApplication::processEvents();
+        QVERIFY(!app_->Terminated());
+        first->close();  // the close box
+        QVERIFY(first->isVisible());  // stays up until the loop has taken the quit request
+        app_->Run();  // returns: the quit request is waiting
+        QVERIFY(app_->Terminated());
+    }
+
+    void failedConstructionLeavesNoForm() {
+        struct TBroken : TForm {
+            explicit TBroken(TComponent* owner) : TForm(owner) {
+                ReadFormLayout("object B: TBroken\n  object X: TUnbekannt\n  end\nend", "TBroken");
+            }
+        };
+        TBroken* form = reinterpret_cast<TBroken*>(1);
+        QVERIFY_THROWS_EXCEPTION(EReadError, app_->CreateForm(form));
+        QVERIFY(form == nullptr);
+        QCOMPARE(app_->ComponentCount(), 0);
+        QVERIFY(app_->MainForm() == nullptr);
+    }
+
+    void layoutOfAnotherClassIsRefused() {
+        struct TOther : TForm {
+            explicit TOther(TComponent* owner) : TForm(owner) { ReadFormLayout("object B: TSmallForm\nend", "TOther"); }
+        };
+        TOther* form = nullptr;
+        QVERIFY_THROWS_EXCEPTION(EReadError, app_->CreateForm(form));
+    }
+
+    void errorDisplay_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");  // empty: nothing is shown
+        QTest::newRow("conversion error") << 0 << "'abc' ist kein gültiger Gleitkommawert.";
+        QTest::newRow("overflow") << 1 << "Gleitkommaüberlauf.";
+        QTest::newRow("abort is silent") << 2 << "";
+        QTest::newRow("other C++ exception") << 3 << "kaputt.";
+    }
+    void errorDisplay() {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        TSmallForm* form = nullptr;
+        app_->CreateForm(form);
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        form->Field("Zweites")->setFocus(Qt::TabFocusReason);
+        DialogWatcher watcher(form);
+        try {
+            switch (kind) {
+            case 0: throw conversion::InvalidFloatError("abc");
+            case 1: throw conversion::EOverflow();
+            case 2: throw conversion::EAbort();
+            default: throw std::runtime_error("kaputt");
+            }
+        } catch (...) {
+            app_->HandleException(form);
+        }
+        if (text.isEmpty()) {
+            QTest::qWait(50);
+            QVERIFY(watcher.Seen().isEmpty());
+            return;
+        }
+        QCOMPARE(watcher.Seen().size(), 1);
+        QCOMPARE(watcher.Seen()[0].title, QString("vcl_test_forms"));
+        QVERIFY2(watcher.Seen()[0].text.contains(text), qPrintable(watcher.Seen()[0].text));
+        QVERIFY(!watcher.Seen()[0].mainWindowEnabled);  // modal to the whole program
+        QVERIFY(form->isEnabled());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Field("Zweites")));
+    }
+
+    void exceptionInAnEventNeverReachesQt() {
+        // An exception out of an event handler ends in the error display; the loop goes on.
+        struct Thrower : QObject {
+            bool event(QEvent* e) override {
+                if (e->type() == QEvent::User) throw conversion::InvalidFloatError("x");
+                return QObject::event(e);
+            }
+        } thrower;
+        DialogWatcher watcher;
+        QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+        QTRY_COMPARE(watcher.Seen().size(), 1);
+        QCOMPARE(watcher.Seen()[0].text, QString("'x' ist kein gültiger Gleitkommawert."));
+    }
+
+    void settingsChangeReadsTheSeparatorAgain() {
+        const char* saved = std::getenv("LC_ALL");
+        std::string keep = saved ? saved : "";
+        qputenv("LC_ALL", "de_DE.UTF-8");
+        conversion::GetFormatSettings();
+        if (conversion::DecimalSeparator() != ',') QSKIP("locale de_DE.UTF-8 is not installed (scripts/install-deps)");
+        qputenv("LC_ALL", "en_US.UTF-8");
+        QCOMPARE(conversion::DecimalSeparator(), ',');  // nothing read yet
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(qApp, &change);
+        QCOMPARE(conversion::DecimalSeparator(), '.');
+        if (saved) qputenv("LC_ALL", keep.c_str()); else qunsetenv("LC_ALL");
+        conversion::GetFormatSettings();
+    }
+
+    void startupShowMode_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("state");
+        QTest::newRow("default 10") << 10 << int(Qt::WindowNoState);
+        QTest::newRow("1 normal") << 1 << int(Qt::WindowNoState);
+        QTest::newRow("3 maximised") << 3 << int(Qt::WindowMaximized);
+        QTest::newRow("7 minimised") << 7 << int(Qt::WindowMinimized);
+    }
+    void startupShowMode() {
+        QFETCH(int, mode);
+        QFETCH(int, state);
+        TSmallForm* form = nullptr;
+        app_->CreateForm(form);
+        SetStartupShowMode(mode);
+        app_->Terminate();  // Run shows the window, then takes the quit request at once
+        app_->Run();
+        SetStartupShowMode(10);
+        QCOMPARE(int(form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)), state);
+    }
+};
+
+KW_TEST_MAIN(TestForms)
+#include "test_forms.moc"

@@ -1,0 +1,65 @@
+// Glyph buttons (TBitBtn) and their kinds.
+//
+// The kind supplies a glyph (two 18 x 18 images in one bitmap, loaded once per kind), a
+// caption used only when the layout gave none, and what activation does:
+//   bkRetry, bkHelp: raise OnClick       bkClose: close the button's form, no OnClick
+// Activation: a click (press and release over the button; a double click is two clicks),
+// Space released or Enter (no Shift, Ctrl, Alt) while it has the focus, or its accelerator
+// character offered by the form. Right/Down and Left/Up move the focus along the tab order.
+// Captions mark the accelerator with "&" ("&&" is a literal "&"; the last mark counts); the
+// mark is drawn as an underline, never registered as a Qt shortcut.
+#pragma once
+
+#include <string>
+
+#include <QAbstractButton>
+#include <QPixmap>
+
+#include "vcl/controls.h"
+
+namespace vcl {
+
+enum class TBitBtnKind { bkCustom, bkRetry, bkHelp, bkClose };
+
+// The accelerator character a caption marks (UTF-8), or "" when it marks none.
+//   "&Schließen" -> "S"   " $ &in €" -> "i"   "A&&B" -> ""   "&a&b" -> "b"
+std::string AcceleratorOf(const std::string& caption);
+// Whether a typed character matches an accelerator: A-Z without regard to case, any other
+// character only when identical.
+bool AcceleratorMatches(const std::string& typed, const std::string& accelerator);
+
+class TBitBtn : public TWinControl, public QAbstractButton {
+public:
+    explicit TBitBtn(TComponent* owner);
+    QWidget* Widget() override { return this; }
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& caption);
+    TBitBtnKind Kind() const { return kind_; }
+    // Applies a kind: glyph; the kind's caption only while the button has none.
+    void SetKind(TBitBtnKind kind);
+    const QPixmap& Glyph() const { return glyph_; }
+    bool Default() const { return false; }
+    bool Cancel() const { return false; }
+
+    TNotifyEvent OnClick;
+    // What activation does, by kind.
+    void Click();
+    bool DialogChar(const std::string& character) override;
+
+protected:
+    void SetProperty(const TLayoutProperty& property) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    std::string caption_;
+    TBitBtnKind kind_ = TBitBtnKind::bkCustom;
+    QPixmap glyph_;
+};
+
+}  // namespace vcl

@@ -1,0 +1,97 @@
+#include "vcl/stdctrls.h"
+
+#include <limits>
+
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+
+namespace vcl {
+
+// ---------------------------------------------------------------------------------------------
+// TLabel
+
+TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
+    setFocusPolicy(Qt::NoFocus);
+    InitWidget();
+}
+
+void TLabel::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    AdjustBounds();
+    update();
+}
+
+void TLabel::AdjustBounds() {
+    if (!autoSize_) return;
+    QFontMetrics metrics(font());
+    QString text = QString::fromStdString(caption_);
+    SetBounds(Left(), Top(), metrics.horizontalAdvance(text), metrics.height());
+}
+
+void TLabel::ChangeScale(int m, int d) {
+    TGraphicControl::ChangeScale(m, d);
+    AdjustBounds();
+}
+
+void TLabel::SetProperty(const TLayoutProperty& property) {
+    if (property.name == "Caption") {
+        caption_ = StringValue(property);
+    } else if (property.name == "AutoSize") {
+        autoSize_ = BooleanValue(property);
+    } else {
+        TGraphicControl::SetProperty(property);
+    }
+}
+
+void TLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(caption_));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TEdit
+
+TEdit::TEdit(TComponent* owner) : TWinControl(owner) {
+    setMaxLength(std::numeric_limits<int>::max());
+    setFrame(true);
+    SetColor(clWindow);
+    InitWidget();
+    ApplyFocusPolicy();
+}
+
+std::string TEdit::Text() const { return text().toStdString(); }
+
+void TEdit::SetText(const std::string& text) { setText(QString::fromStdString(text)); }
+
+int TEdit::AutoHeight() const { return QFontMetrics(font()).height() + 8; }
+
+void TEdit::AdjustHeight() { SetBounds(Left(), Top(), Width(), AutoHeight()); }
+
+void TEdit::ChangeScale(int m, int d) {
+    TWinControl::ChangeScale(m, d);
+    AdjustHeight();
+}
+
+void TEdit::SetProperty(const TLayoutProperty& property) {
+    if (property.name == "Text") {
+        SetText(StringValue(property));
+    } else if (property.name == "ReadOnly") {
+        SetReadOnly(BooleanValue(property));
+    } else {
+        TWinControl::SetProperty(property);
+    }
+}
+
+void TEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    // A left press places the caret where it lands; any other way in selects the whole text.
+    bool leftPress = event->reason() == Qt::MouseFocusReason &&
+                     (QGuiApplication::mouseButtons() & Qt::LeftButton);
+    if (!leftPress) selectAll();
+}
+
+}  // namespace vcl
