@@ -1,0 +1,458 @@
+#include "vcl/dialogs.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTextLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace vcl {
+
+namespace {
+
+constexpr int kIconSize = 32;
+constexpr int kMinButtonWidth = 75;
+const char* const kBoxName = "MessageBox";
+const char* const kIconProperty = "messageIcon";
+const char* const kTextProperty = "text";
+const QChar kEllipsis(0x2026);
+
+// ---- The text: lines from carriage returns, wrapped, and cut where the screen ends -------------
+
+QStringList SplitIntoParagraphs(const QString& text) {
+    QString unified = text;
+    unified.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    unified.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return unified.split(QLatin1Char('\n'));
+}
+
+// A paragraph longer than this cannot be shown in full anyway (every visible character is at
+// least a pixel wide), so it is cut before laying it out: a megabyte of text costs no more
+// than a screenful.
+QString CapLength(const QString& paragraph, qsizetype cap, bool* was_cut) {
+    *was_cut = paragraph.size() > cap;
+    if (!*was_cut) return paragraph;
+    if (cap > 0 && paragraph.at(cap - 1).isHighSurrogate()) --cap;
+    return paragraph.left(cap);
+}
+
+class MessageText : public QWidget {
+public:
+    MessageText(const QString& text, const QFont& font, QSize limit, QWidget* parent)
+        : QWidget(parent) {
+        setObjectName(QStringLiteral("MessageText"));
+        setProperty(kTextProperty, text);
+        setFocusPolicy(Qt::NoFocus);
+        setFont(font);
+        Layout(text, limit);
+        setFixedSize(size_);
+    }
+
+    QSize sizeHint() const override { return size_; }
+    const QStringList& Lines() const { return lines_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QFontMetrics metrics(font());
+        for (int i = 0; i < lines_.size(); ++i)
+            painter.drawText(QPoint(0, i * metrics.lineSpacing() + metrics.ascent()), lines_[i]);
+    }
+
+private:
+    void Layout(const QString& text, QSize limit) {
+        const QFontMetrics metrics(font());
+        const int line_height = std::max(1, metrics.lineSpacing());
+        const int max_lines = std::max(1, limit.height() / line_height);
+        const int max_width = std::max(1, limit.width());
+        const qsizetype cap = qsizetype(max_lines) * max_width + 1;
+        int width = 1;
+        bool more = false;
+        const QStringList paragraphs = SplitIntoParagraphs(text);
+        for (int p = 0; p < paragraphs.size() && !more; ++p) {
+            bool cut = false;
+            const QString paragraph = CapLength(paragraphs[p], cap, &cut);
+            more = WrapParagraph(paragraph, max_width, max_lines, &width) || cut;
+            more = more || (lines_.size() == max_lines && p + 1 < paragraphs.size());
+        }
+        if (more) width = std::max(width, ElideLastLine(metrics, max_width));
+        size_ = QSize(std::min(width, max_width), int(lines_.size()) * line_height);
+    }
+
+    // Appends the paragraph's lines, wrapped at word boundaries (anywhere inside a word longer
+    // than a line), until `max_lines` are there; true when some of the paragraph did not fit.
+    bool WrapParagraph(const QString& paragraph, int max_width, int max_lines, int* width) {
+        if (paragraph.isEmpty()) {
+            lines_.append(QString());
+            return false;
+        }
+        QTextLayout layout(paragraph, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        bool left_over = false;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            if (lines_.size() == max_lines) {
+                left_over = true;
+                break;
+            }
+            line.setLineWidth(max_width);
+            lines_.append(paragraph.mid(line.textStart(), line.textLength()));
+            *width = std::max(*width, int(std::ceil(line.naturalTextWidth())));
+        }
+        layout.endLayout();
+        return left_over;
+    }
+
+    int ElideLastLine(const QFontMetrics& metrics, int max_width) {
+        QString& last = lines_.last();
+        while (!last.isEmpty() && metrics.horizontalAdvance(last + kEllipsis) > max_width)
+            last.chop(last.size() >= 2 && last.at(last.size() - 1).isLowSurrogate() ? 2 : 1);
+        last += kEllipsis;
+        return metrics.horizontalAdvance(last);
+    }
+
+    QStringList lines_;
+    QSize size_;
+};
+
+// ---- The box ----------------------------------------------------------------------------------
+
+QStyle::StandardPixmap PixmapOf(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Warning: return QStyle::SP_MessageBoxWarning;
+        case MessageIcon::Error: return QStyle::SP_MessageBoxCritical;
+        case MessageIcon::Question: return QStyle::SP_MessageBoxQuestion;
+        default: return QStyle::SP_MessageBoxInformation;
+    }
+}
+
+// The font the desktop names for message boxes, where the platform names one.
+QFont MessageFont() { return QApplication::font("QMessageBoxLabel"); }
+
+QScreen* ScreenOf(const QWidget* window) {
+    return window ? window->screen() : QGuiApplication::primaryScreen();
+}
+
+QRect GeometryOf(const QScreen* screen) {
+    return screen ? screen->geometry() : QRect(0, 0, 640, 480);
+}
+
+class MessageBox : public QDialog {
+public:
+    MessageBox(const QString& caption, const QString& text, MessageIcon icon, QScreen* screen)
+        : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowCloseButtonHint) {
+        setObjectName(QString::fromLatin1(kBoxName));
+        setWindowTitle(caption);
+        setWindowModality(Qt::ApplicationModal);
+        setProperty(kIconProperty, int(icon));
+        setFont(MessageFont());
+
+        auto* content = new QHBoxLayout;
+        if (icon != MessageIcon::None) content->addWidget(MakeIcon(icon), 0, Qt::AlignTop);
+        const QRect area = GeometryOf(screen);
+        const QSize text_limit(area.width() / 2, area.height() / 2);
+        content->addWidget(new MessageText(text, font(), text_limit, this), 0, Qt::AlignVCenter);
+
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(MakeOkButton());
+        buttons->addStretch();
+
+        auto* layout = new QVBoxLayout(this);
+        layout->setSizeConstraint(QLayout::SetFixedSize);  // sized to its text, not resizable
+        layout->addLayout(content);
+        layout->addLayout(buttons);
+        ensurePolished();  // the style's metrics are in the size from here on
+        layout->activate();
+        PlaceOn(screen);
+    }
+
+protected:
+    // OK is the cancel button as well: Escape and the close box end up here.
+    void reject() override { done(mrOk); }
+
+    // The window manager normally takes Alt+F4; without one the box handles it itself.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier) {
+            close();
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+
+private:
+    // Centres the whole window, frame included, as far as the platform tells the frame's size
+    // before the window is shown (a window manager may add its frame only later).
+    void PlaceOn(QScreen* screen) {
+        if (screen) setScreen(screen);
+        create();
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        const QSize outer = size().grownBy(frame);
+        move(CentredTopLeft(GeometryOf(screen), outer));
+    }
+
+    QLabel* MakeIcon(MessageIcon icon) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QStringLiteral("MessageIcon"));
+        label->setPixmap(style()->standardIcon(PixmapOf(icon)).pixmap(kIconSize, kIconSize));
+        label->setFixedSize(kIconSize, kIconSize);
+        return label;
+    }
+
+    QPushButton* MakeOkButton() {
+        auto* ok = new QPushButton(QStringLiteral("OK"), this);
+        ok->setObjectName(QStringLiteral("OK"));
+        ok->setAutoDefault(true);
+        ok->setDefault(true);
+        ok->setMinimumWidth(std::max(kMinButtonWidth, ok->sizeHint().width()));
+        connect(ok, &QPushButton::clicked, this, [this] { done(mrOk); });
+        ok->setFocus();
+        return ok;
+    }
+};
+
+// ---- Modality: what a box changes in the rest of the program, and gives back ------------------
+
+// Remembers the active window and its focused control, and makes them active and focused
+// again when the box has gone.
+class FocusReturn {
+public:
+    FocusReturn()
+        : window_(QApplication::activeWindow()),
+          focus_(window_ ? window_->focusWidget() : nullptr) {}
+    ~FocusReturn() {
+        if (!window_) return;
+        if (focus_ && focus_->window() == window_) focus_->setFocus(Qt::ActiveWindowFocusReason);
+        window_->activateWindow();
+    }
+    FocusReturn(const FocusReturn&) = delete;
+    FocusReturn& operator=(const FocusReturn&) = delete;
+    QWidget* Window() const { return window_; }
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> focus_;
+};
+
+// Disables every visible and enabled top-level window for its lifetime.
+class DisabledTopLevels {
+public:
+    DisabledTopLevels() {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || !window->isEnabled()) continue;
+            window->setEnabled(false);
+            disabled_.emplace_back(window);
+        }
+    }
+    ~DisabledTopLevels() {
+        for (const QPointer<QWidget>& window : disabled_)
+            if (window) window->setEnabled(true);
+    }
+    DisabledTopLevels(const DisabledTopLevels&) = delete;
+    DisabledTopLevels& operator=(const DisabledTopLevels&) = delete;
+
+private:
+    std::vector<QPointer<QWidget>> disabled_;
+};
+
+enum class Owner { ActiveWindow, WholeProgram };
+
+bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+// Without a GUI the text still reaches someone: one line on standard error.
+void PrintInstead(const QString& caption, const QString& text) {
+    QString line = text;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::fprintf(stderr, "%s: %s\n", caption.toUtf8().constData(),
+                 line.trimmed().toUtf8().constData());
+}
+
+int RunBox(const QString& caption, const QString& text, MessageIcon icon, Owner owner) {
+    if (!HaveWidgets()) {
+        PrintInstead(caption, text);
+        return mrOk;
+    }
+    const FocusReturn focus_return;  // declared first: runs last, once the windows are enabled
+    std::unique_ptr<DisabledTopLevels> disabled;
+    if (owner == Owner::WholeProgram) disabled = std::make_unique<DisabledTopLevels>();
+    QPointer<MessageBox> box = new MessageBox(caption, text, icon, ScreenOf(focus_return.Window()));
+    const int result = box->exec();
+    delete box;  // QPointer: null if something deleted it during its event loop
+    return result == mrNone ? mrOk : result;
+}
+
+MessageIcon IconOf(TMsgDlgType type) {
+    switch (type) {
+        case mtWarning: return MessageIcon::Warning;
+        case mtError: return MessageIcon::Error;
+        case mtInformation: return MessageIcon::Information;
+        case mtConfirmation: return MessageIcon::Question;
+        case mtCustom: break;
+    }
+    return MessageIcon::None;
+}
+
+QString CaptionOf(TMsgDlgType type) {
+    switch (type) {
+        case mtWarning: return QStringLiteral("Warnung");
+        case mtError: return QStringLiteral("Fehler");
+        case mtInformation: return QStringLiteral("Informationen");
+        case mtConfirmation: return QStringLiteral("Bestätigung");
+        case mtCustom: break;
+    }
+    return QCoreApplication::applicationName();
+}
+
+// ---- The start-up error text -----------------------------------------------------------------
+
+std::string FileNameOf(const char* path) {
+    const std::string text = path ? path : "";
+    const std::size_t slash = text.rfind('/');
+    return slash == std::string::npos ? text : text.substr(slash + 1);
+}
+
+std::string ExecutableName() {
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return program_invocation_short_name;
+    path[length] = '\0';
+    return FileNameOf(path);
+}
+
+struct CodeLocation {
+    std::string module;
+    std::uintptr_t offset;
+};
+
+// The module holding `address` and the address relative to its start. Where no loaded module
+// holds it, the location names the executable and gives the absolute address.
+CodeLocation Locate(const void* address) {
+    Dl_info info{};
+    if (address && dladdr(address, &info) != 0 && info.dli_fbase) {
+        std::string module = FileNameOf(info.dli_fname);
+        if (module.empty()) module = ExecutableName();  // the main program may come unnamed
+        return {module, reinterpret_cast<std::uintptr_t>(address) -
+                            reinterpret_cast<std::uintptr_t>(info.dli_fbase)};
+    }
+    return {ExecutableName(), reinterpret_cast<std::uintptr_t>(address)};
+}
+
+std::string Hex8(std::uintptr_t value) {
+    char digits[2 * sizeof value + 1];
+    std::snprintf(digits, sizeof digits, "%08" PRIXPTR, value);
+    return digits;
+}
+
+}  // namespace
+
+TMsgDlgButtons::TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> buttons) {
+    for (TMsgDlgBtn button : buttons) bits_ |= Bit(button);
+}
+
+int MessageDlg(const std::string& text_utf8, TMsgDlgType type, TMsgDlgButtons /*buttons*/,
+               int /*help_context*/) {
+    return RunBox(CaptionOf(type), QString::fromStdString(text_utf8), IconOf(type),
+                  Owner::ActiveWindow);
+}
+
+int ShowErrorBox(const std::string& caption, const std::string& text) {
+    return RunBox(QString::fromStdString(caption), QString::fromStdString(text),
+                  MessageIcon::Error, Owner::WholeProgram);
+}
+
+void ShowStartupErrorBox(const std::string& text) {
+    ShowErrorBox("Anwendungsfehler", text);
+}
+
+std::string StartupErrorText(const char* class_name, const void* code_address,
+                             const std::string& message) {
+    const CodeLocation where = Locate(code_address);
+    std::string text = "Exception ";
+    text += class_name ? class_name : "";
+    text += " in Modul " + where.module + " bei " + Hex8(where.offset) + ".\r\n";
+    text += message;
+    if (!message.empty() && message.back() != '.') text += '.';
+    text += "\r\n";
+    return text;
+}
+
+QPoint CentredTopLeft(const QRect& screen, const QSize& box_size) {
+    return {screen.x() + std::max(0, (screen.width() - box_size.width()) / 2),
+            screen.y() + std::max(0, (screen.height() - box_size.height()) / 2)};
+}
+
+QDialog* ShownMessageBox() {
+    auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (modal && modal->objectName() == QLatin1String(kBoxName)) return modal;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog && dialog->isVisible() && dialog->objectName() == QLatin1String(kBoxName))
+            return dialog;
+    }
+    return nullptr;
+}
+
+MessageBoxView InspectMessageBox(const QDialog& box) {
+    MessageBoxView view;
+    view.caption = box.windowTitle();
+    view.icon = static_cast<MessageIcon>(box.property(kIconProperty).toInt());
+    if (auto* icon = box.findChild<QLabel*>(QStringLiteral("MessageIcon")))
+        view.icon_size = icon->pixmap().deviceIndependentSize().toSize();
+    if (auto* text = box.findChild<QWidget*>(QStringLiteral("MessageText"))) {
+        view.text = text->property(kTextProperty).toString();
+        view.lines = static_cast<MessageText*>(text)->Lines();
+        view.text_geometry = text->geometry();
+    }
+    std::vector<QPushButton*> buttons;
+    for (QPushButton* button : box.findChildren<QPushButton*>()) buttons.push_back(button);
+    std::sort(buttons.begin(), buttons.end(),
+              [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+    for (QPushButton* button : buttons) view.buttons.append(button->text());
+    view.geometry = box.geometry();
+    view.frame_geometry = box.frameGeometry();
+    return view;
+}
+
+void WhenMessageBoxShown(std::function<void(QDialog*)> action, int timeout_ms) {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, timeout_ms,
+                                                       action = std::move(action)] {
+        QDialog* box = ShownMessageBox();
+        const bool ready = box && QApplication::activeWindow() == box;
+        if (!ready && clock->elapsed() < timeout_ms) return;
+        timer->stop();
+        timer->deleteLater();
+        action(ready ? box : nullptr);
+    });
+    timer->start(5);
+}
+
+}  // namespace vcl

@@ -1,0 +1,400 @@
+#include "vcl/graphics.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+
+namespace vcl {
+
+EInvalidGraphic::EInvalidGraphic(std::string message) : conversion::Exception(std::move(message)) {}
+
+namespace {
+
+std::string ReadFileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInvalidGraphic("Bild \"" + path.toStdString() + "\" kann nicht gelesen werden");
+    return file.readAll().toStdString();
+}
+
+}  // namespace
+
+void TGraphic::LoadFromFile(const QString& path) {
+    LoadFromBytes(ReadFileBytes(path));
+}
+
+// ---- BMP reading ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint32_t kCoreHeaderSize = 12;  // OS/2 1.x header: 16-bit sizes, 3-byte palette
+constexpr std::uint32_t kInfoHeaderSize = 40;  // Windows header and its longer successors
+constexpr std::uint32_t kNoCompression = 0;
+
+[[noreturn]] void BadBitmap(const std::string& reason) {
+    throw EInvalidGraphic("Ungültiges Bitmap: " + reason);
+}
+
+// Little-endian reads that check every access against the end of the data.
+class ByteReader {
+public:
+    explicit ByteReader(const std::string& bytes) : bytes_(bytes) {}
+
+    std::uint32_t U8(std::size_t at) const { return Byte(at); }
+    std::uint32_t U16(std::size_t at) const { return Byte(at) | Byte(at + 1) << 8; }
+    std::uint32_t U32(std::size_t at) const { return U16(at) | U16(at + 2) << 16; }
+    std::int32_t I32(std::size_t at) const { return static_cast<std::int32_t>(U32(at)); }
+    std::int16_t I16(std::size_t at) const { return static_cast<std::int16_t>(U16(at)); }
+    bool Has(std::size_t at, std::size_t count) const {
+        return at <= bytes_.size() && count <= bytes_.size() - at;
+    }
+    const unsigned char* At(std::size_t at) const {
+        return reinterpret_cast<const unsigned char*>(bytes_.data()) + at;
+    }
+
+private:
+    std::uint32_t Byte(std::size_t at) const {
+        if (at >= bytes_.size()) BadBitmap("die Daten enden vorzeitig");
+        return static_cast<unsigned char>(bytes_[at]);
+    }
+    const std::string& bytes_;
+};
+
+struct BmpLayout {
+    std::size_t header = 0;      // offset of the info header
+    std::uint32_t headerSize = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;     // always positive here
+    bool topDown = false;
+    int bitsPerPixel = 0;
+    std::vector<QRgb> palette;
+    std::size_t pixels = 0;      // offset of the first stored row
+    std::size_t rowBytes = 0;
+};
+
+void ReadHeader(const ByteReader& in, std::size_t header, BmpLayout& bmp) {
+    bmp.header = header;
+    bmp.headerSize = in.U32(header);
+    std::int64_t height = 0;
+    if (bmp.headerSize == kCoreHeaderSize) {
+        bmp.width = in.I16(header + 4);
+        height = in.I16(header + 6);
+        if (in.U16(header + 8) != 1) BadBitmap("Ebenenzahl ist nicht 1");
+        bmp.bitsPerPixel = static_cast<int>(in.U16(header + 10));
+    } else if (bmp.headerSize >= kInfoHeaderSize) {
+        bmp.width = in.I32(header + 4);
+        height = in.I32(header + 8);
+        if (in.U16(header + 12) != 1) BadBitmap("Ebenenzahl ist nicht 1");
+        bmp.bitsPerPixel = static_cast<int>(in.U16(header + 14));
+        if (in.U32(header + 16) != kNoCompression) BadBitmap("komprimierte Bitmaps werden nicht gelesen");
+    } else {
+        BadBitmap("unbekannter Kopf");
+    }
+    bmp.topDown = height < 0;
+    bmp.height = height < 0 ? -height : height;
+    static const int kDepths[] = {1, 4, 8, 16, 24, 32};
+    if (std::find(std::begin(kDepths), std::end(kDepths), bmp.bitsPerPixel) == std::end(kDepths))
+        BadBitmap("Farbtiefe " + std::to_string(bmp.bitsPerPixel) + " wird nicht gelesen");
+    if (bmp.width <= 0 || bmp.height <= 0) BadBitmap("Breite oder Höhe ist nicht positiv");
+    if (bmp.width * bmp.height > kMaxPicturePixels) BadBitmap("zu groß");
+    bmp.rowBytes = static_cast<std::size_t>((bmp.width * bmp.bitsPerPixel + 31) / 32 * 4);
+}
+
+void ReadPalette(const ByteReader& in, BmpLayout& bmp) {
+    if (bmp.bitsPerPixel > 8) return;
+    const bool core = bmp.headerSize == kCoreHeaderSize;
+    std::uint32_t count = core ? 0 : in.U32(bmp.header + 32);
+    const std::uint32_t full = 1u << bmp.bitsPerPixel;
+    if (count == 0 || count > full) count = full;
+    const std::size_t entry = core ? 3 : 4;
+    const std::size_t start = bmp.header + bmp.headerSize;
+    if (!in.Has(start, count * entry)) BadBitmap("die Farbtabelle ist unvollständig");
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::size_t at = start + i * entry;
+        bmp.palette.push_back(qRgb(int(in.U8(at + 2)), int(in.U8(at + 1)), int(in.U8(at))));
+    }
+}
+
+QRgb PixelAt(const BmpLayout& bmp, const unsigned char* row, std::int64_t x) {
+    switch (bmp.bitsPerPixel) {
+    case 1:
+    case 4:
+    case 8: {
+        const int bits = bmp.bitsPerPixel;
+        const std::int64_t bit = x * bits;
+        const int shift = 8 - bits - static_cast<int>(bit % 8);
+        const unsigned index = (row[bit / 8] >> shift) & ((1u << bits) - 1);
+        if (index >= bmp.palette.size()) BadBitmap("Farbindex außerhalb der Farbtabelle");
+        return bmp.palette[index];
+    }
+    case 16: {  // 5 bits each of red, green and blue, widened so that 31 gives 255
+        const unsigned v = row[x * 2] | row[x * 2 + 1] << 8;
+        auto widen = [](unsigned c) { return int(c << 3 | c >> 2); };
+        return qRgb(widen(v >> 10 & 31), widen(v >> 5 & 31), widen(v & 31));
+    }
+    case 24:
+        return qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
+    default:
+        return qRgb(row[x * 4 + 2], row[x * 4 + 1], row[x * 4]);
+    }
+}
+
+QImage DecodeBmp(const std::string& bytes) {
+    const ByteReader in(bytes);
+    const bool fileHeader = bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
+    BmpLayout bmp;
+    ReadHeader(in, fileHeader ? 14 : 0, bmp);
+    ReadPalette(in, bmp);
+    const std::size_t paletteBytes = bmp.palette.size() * (bmp.headerSize == kCoreHeaderSize ? 3 : 4);
+    bmp.pixels = fileHeader ? in.U32(10) : bmp.header + bmp.headerSize + paletteBytes;
+    const auto rows = static_cast<std::size_t>(bmp.height);
+    if (!in.Has(bmp.pixels, bmp.rowBytes * rows)) BadBitmap("die Bildpunkte sind unvollständig");
+
+    QImage image(static_cast<int>(bmp.width), static_cast<int>(bmp.height), QImage::Format_RGB32);
+    if (image.isNull()) BadBitmap("kein Speicher für das Bild");
+    for (std::size_t stored = 0; stored < rows; ++stored) {
+        const unsigned char* row = in.At(bmp.pixels + stored * bmp.rowBytes);
+        const int y = static_cast<int>(bmp.topDown ? stored : rows - 1 - stored);
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (std::int64_t x = 0; x < bmp.width; ++x) line[x] = PixelAt(bmp, row, x);
+    }
+    return image;
+}
+
+QRgb BottomLeft(const QImage& image) {
+    return image.pixel(0, image.height() - 1);
+}
+
+QPixmap MaskedGlyph(const QImage& part) {
+    QImage masked = part.convertToFormat(QImage::Format_ARGB32);
+    const QRgb transparent = BottomLeft(part) | 0xff000000u;
+    for (int y = 0; y < masked.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
+        for (int x = 0; x < masked.width(); ++x)
+            if ((line[x] | 0xff000000u) == transparent) line[x] = 0;
+    }
+    return QPixmap::fromImage(masked);
+}
+
+}  // namespace
+
+void TBitmap::LoadFromBytes(const std::string& bytes) {
+    image_ = DecodeBmp(bytes);
+}
+
+void TBitmap::Draw(QPainter& painter, const QRect& dest) {
+    DrawStretched(painter, dest, image_);
+}
+
+QColor TBitmap::TransparentColor() const {
+    return image_.isNull() ? QColor() : QColor(BottomLeft(image_));
+}
+
+TGlyphImages SplitGlyph(const TBitmap& bitmap) {
+    const QImage& image = bitmap.Image();
+    const int side = image.height();
+    if (image.isNull() || (image.width() != side && image.width() != 2 * side))
+        throw EInvalidGraphic("Ungültiges Glyphen-Bitmap: erwartet ein oder zwei quadratische Bilder nebeneinander");
+    TGlyphImages glyph;
+    glyph.normal = MaskedGlyph(image.copy(0, 0, side, side));
+    if (image.width() == 2 * side) glyph.disabled = MaskedGlyph(image.copy(side, 0, side, side));
+    return glyph;
+}
+
+TGlyphImages LoadGlyphImages(const std::string& bmpBytes) {
+    TBitmap bitmap;
+    bitmap.LoadFromBytes(bmpBytes);
+    return SplitGlyph(bitmap);
+}
+
+// ---- Stretching ----------------------------------------------------------------------------
+
+namespace {
+
+// The source column (or row) that destination pixel `at` shows, of a span of `length` pixels
+// starting at `start` (64-bit: the span may reach far outside the device).
+int SourceIndex(int at, int start, int length, int sourceLength) {
+    const std::int64_t offset = std::int64_t{at} - start;
+    return static_cast<int>(offset * sourceLength / length);
+}
+
+// The part of dest (an area of span.size(), placed at span.topLeft()) that covers `part`.
+QImage StretchPart(const QImage& source, const QRect& span, const QRect& part) {
+    QImage src = source;
+    if (src.depth() < 8) src = src.convertToFormat(QImage::Format_RGB32);
+    QImage out(part.size(), src.format());
+    if (out.isNull()) return out;
+    out.setColorTable(src.colorTable());
+    const int bytesPerPixel = src.depth() / 8;
+    for (int y = 0; y < part.height(); ++y) {
+        const int sy = SourceIndex(part.top() + y, span.top(), span.height(), src.height());
+        const uchar* from = src.constScanLine(sy);
+        uchar* to = out.scanLine(y);
+        for (int x = 0; x < part.width(); ++x) {
+            const int sx = SourceIndex(part.left() + x, span.left(), span.width(), src.width());
+            std::copy_n(from + sx * bytesPerPixel, bytesPerPixel, to + x * bytesPerPixel);
+        }
+    }
+    return out;
+}
+
+// The area a painter can actually show, in the coordinates it is drawn with.
+QRect VisibleArea(const QPainter& painter) {
+    bool invertible = false;
+    const QTransform toUser = painter.worldTransform().inverted(&invertible);
+    if (!invertible) return {};
+    QRect area = toUser.mapRect(painter.window());
+    if (painter.hasClipping()) area &= painter.clipBoundingRect().toAlignedRect();
+    return area;
+}
+
+}  // namespace
+
+QImage StretchNearest(const QImage& image, QSize size) {
+    if (image.isNull() || size.isEmpty()) return {};
+    const QRect span(QPoint(0, 0), size);
+    return StretchPart(image, span, span);
+}
+
+void DrawStretched(QPainter& painter, const QRect& dest, const QImage& image) {
+    if (image.isNull() || dest.isEmpty()) return;
+    const QRect part = dest & VisibleArea(painter);
+    if (part.isEmpty()) return;
+    const QImage stretched = StretchPart(image, dest, part);
+    if (stretched.isNull()) return;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(part.topLeft(), stretched);
+    painter.restore();
+}
+
+// ---- Fitting -------------------------------------------------------------------------------
+
+QRect FitPictureRect(QSize picture, QSize box, bool stretch, bool proportional, bool center) {
+    const int cw = std::max(box.width(), 0);
+    const int ch = std::max(box.height(), 0);
+    int w = picture.width();
+    int h = picture.height();
+    if (stretch) {
+        if (proportional && w > 0 && h > 0) {
+            const double q = static_cast<double>(w) / static_cast<double>(h);
+            auto heightFor = [q](int width) { return static_cast<int>(std::trunc(width / q)); };
+            auto widthFor = [q](int height) { return static_cast<int>(std::trunc(height * q)); };
+            if (w > h) {
+                w = cw;
+                h = heightFor(cw);
+                if (h > ch) { h = ch; w = widthFor(ch); }
+            } else {
+                h = ch;
+                w = widthFor(ch);
+                if (w > cw) { w = cw; h = heightFor(cw); }
+            }
+        } else {
+            w = cw;
+            h = ch;
+        }
+    }
+    QRect result(0, 0, w, h);
+    if (center) result.translate((cw - w) / 2, (ch - h) / 2);
+    return result;
+}
+
+// ---- Display depth -------------------------------------------------------------------------
+
+namespace {
+
+std::function<int()>& DepthSource() {
+    static std::function<int()> source;
+    return source;
+}
+
+int ScreenDepthFromQt() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->depth() : 24;
+}
+
+}  // namespace
+
+int DisplayColorDepth() {
+    const auto& source = DepthSource();
+    return source ? source() : ScreenDepthFromQt();
+}
+
+void SetDisplayColorDepthSource(std::function<int()> source) {
+    DepthSource() = std::move(source);
+}
+
+// ---- Picture kinds and TPicture ------------------------------------------------------------
+
+namespace {
+
+std::map<std::string, TPictureKind>& PictureKinds() {
+    static std::map<std::string, TPictureKind> kinds;
+    return kinds;
+}
+
+}  // namespace
+
+void RegisterPictureKind(const std::string& className, std::vector<std::string> extensions,
+                         const std::string& description, GraphicFactory factory) {
+    PictureKinds()[className] = TPictureKind{className, std::move(extensions), description, std::move(factory)};
+}
+
+void UnregisterPictureKind(const std::string& className) {
+    PictureKinds().erase(className);
+}
+
+const TPictureKind* FindPictureKind(const std::string& className) {
+    const auto& kinds = PictureKinds();
+    const auto found = kinds.find(className);
+    return found == kinds.end() ? nullptr : &found->second;
+}
+
+TPicture::TPicture() = default;
+TPicture::~TPicture() = default;
+
+void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic) {
+    graphic_ = std::move(graphic);
+}
+
+int TPicture::Width() const { return graphic_ ? graphic_->Width() : 0; }
+int TPicture::Height() const { return graphic_ ? graphic_->Height() : 0; }
+bool TPicture::Empty() const { return !graphic_ || graphic_->Empty(); }
+
+void TPicture::Draw(QPainter& painter, const QRect& dest) {
+    if (graphic_) graphic_->Draw(painter, dest);
+}
+
+void TPicture::LoadFromLayout(const std::string& className, const std::string& bytes) {
+    const TPictureKind* kind = FindPictureKind(className);
+    if (!kind || !kind->factory) {
+        graphic_.reset();
+        return;
+    }
+    std::unique_ptr<TGraphic> graphic = kind->factory();
+    graphic->LoadFromBytes(bytes);
+    graphic_ = std::move(graphic);
+}
+
+void TPicture::LoadFromResource(const std::string& className, const QString& path) {
+    if (!FindPictureKind(className)) {
+        graphic_.reset();
+        return;
+    }
+    LoadFromLayout(className, ReadFileBytes(path));
+}
+
+void TPicture::LoadFromStoredData(const std::string& data) {
+    if (data.empty()) throw EInvalidGraphic("Bilddaten ohne Klassennamen");
+    const std::size_t nameLength = static_cast<unsigned char>(data[0]);
+    if (data.size() - 1 < nameLength) throw EInvalidGraphic("Bilddaten enden im Klassennamen");
+    LoadFromLayout(data.substr(1, nameLength), data.substr(1 + nameLength));
+}
+
+}  // namespace vcl
