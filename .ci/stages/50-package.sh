@@ -71,6 +71,8 @@ exercise_window() {
   window_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*, "\(.*\)"$/\1/p')
   [ "$window_class" = "$wm_class" ] ||
     die "the window's class is '$window_class', the desktop entry's StartupWMClass is '$wm_class'"
+  # Task bars show the window's own icon where they do not take the desktop entry's.
+  xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' || die "the window carries no icon (_NET_WM_ICON)"
 
   timeout 10 xdotool windowfocus --sync "$window"
   timeout 10 xdotool key --clearmodifiers alt+s
