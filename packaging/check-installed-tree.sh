@@ -47,10 +47,9 @@ desktop_value() {
 
 # Width and height of a PNG file, read from its IHDR chunk.
 png_size() {
-  local bytes
-  bytes=$(od -An -tu1 -j16 -N8 "$1" | tr -s ' \n' ' ')
-  set -- $bytes
-  echo "$(( ($1 << 24) | ($2 << 16) | ($3 << 8) | $4 ))x$(( ($5 << 24) | ($6 << 16) | ($7 << 8) | $8 ))"
+  local -a b
+  read -r -a b <<<"$(od -An -tu1 -j16 -N8 "$1" | tr -s ' \n' ' ')"
+  echo "$(( (b[0] << 24) | (b[1] << 16) | (b[2] << 8) | b[3] ))x$(( (b[4] << 24) | (b[5] << 16) | (b[6] << 8) | b[7] ))"
 }
 
 check_desktop_entry() {

@@ -25,8 +25,8 @@ unmount_fresh_root() {
 
 cleanup() {
   local status=$?
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   if installed; then
     echo "removing $package left installed by this stage"
     timeout 300 env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 remove -y -qq "$package" >/dev/null || true
@@ -46,7 +46,8 @@ start_xvfb() {
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || die "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(head -n 1 "$work/display")"
+  DISPLAY=":$(head -n 1 "$work/display")"
+  export DISPLAY
 }
 
 # Starts the window program installed under SYSTEM_ROOT ("" for this machine) the way the
@@ -100,7 +101,7 @@ step "build the Debian package"
 rm -rf "$build/packages"
 (cd "$build" && timeout 600 cpack -G DEB)
 debs=("$build"/packages/"$package"_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || die "expected one package in $build/packages"
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then die "expected one package in $build/packages"; fi
 deb=${debs[0]}
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb"
@@ -171,7 +172,9 @@ echo "apt-get remove left none of the package's files"
 # brings in exactly what Depends names (no recommended packages), and the programs must
 # work with that alone.
 step "install it into a fresh minimal Debian root"
+# shellcheck source=/dev/null
 codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+# shellcheck disable=SC2016  # $(REPO_URI) is apt's own placeholder
 mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' "Release: $codename" | head -n 1)
 [ -n "$mirror" ] || die "this machine's apt sources name no archive for $codename"
 timeout 900 debootstrap --variant=minbase "$codename" "$fresh" "$mirror" >"$work/debootstrap.log" 2>&1 ||
