@@ -100,7 +100,7 @@ DecimalForm CutAndRound(DecimalForm form, int max_significant, int max_decimals)
     std::string digits;
     for (int i = 1; i <= kept; ++i) digits += DigitAt(form, i);
     if (round_up && !IncrementDigits(digits)) {
-        digits = "1";  // the carry ran through every kept digit, or none was kept
+        digits.assign(1, '1');  // the carry ran through every kept digit, or none was kept
         ++form.exponent;
     }
     DropTrailingZeros(digits);

@@ -35,16 +35,20 @@ void WriteFile(const fs::path& path, const void* data, std::size_t size) {
 
 void WriteFile(const fs::path& path, const maker::Bytes& bytes) { WriteFile(path, bytes.data(), bytes.size()); }
 
+std::size_t DistanceFromTarget(const maker::Bytes& b) {
+  return b.size() > kPhotoTargetBytes ? b.size() - kPhotoTargetBytes : kPhotoTargetBytes - b.size();
+}
+
 // The JPEG at the quality whose size comes nearest the photograph's file size.
 maker::Bytes PhotoJpeg(const maker::RgbImage& photo) {
   maker::Bytes best;
+  int best_quality = 0;
   for (int quality = 50; quality <= 100; ++quality) {
     maker::Bytes candidate = maker::JpegFile(photo, quality);
-    auto distance = [](const maker::Bytes& b) {
-      return b.size() > kPhotoTargetBytes ? b.size() - kPhotoTargetBytes : kPhotoTargetBytes - b.size();
-    };
-    if (best.empty() || distance(candidate) < distance(best)) best = std::move(candidate);
+    if (best.empty() || DistanceFromTarget(candidate) < DistanceFromTarget(best))
+      best = std::move(candidate), best_quality = quality;
   }
+  std::cout << "geld.jpg: quality " << best_quality << ", " << best.size() << " bytes\n";
   return best;
 }
 

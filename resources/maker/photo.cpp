@@ -599,7 +599,7 @@ Point2 DiscPoint(double a, double b) {
 
 // The mean of kSide x kSide samples over the pixel, each through its own point of the lens
 // and towards its own point of the soft light; the light's points are stratified too, so
-// soft shadow edges come out smooth rather than speckled.
+// soft shadow edges come out smooth rather than grainy.
 Vec PixelColour(const Scene& scene, const Camera& camera, int px, int py, Random& jitter) {
   constexpr int kSide = 4;
   Vec sum;
