@@ -205,15 +205,42 @@ protected:
     }
 
 private:
-    // Centres the whole window, frame included, as far as the platform tells the frame's size
-    // before the window is shown (a window manager may add its frame only later).
+    // Centres the whole window, frame included. A window manager adds its frame only when it
+    // maps the window, so the box is placed once with the frame known beforehand and, when the
+    // frame turned out different, once more as soon as it is on the screen.
     void PlaceOn(QScreen* screen) {
         if (screen) setScreen(screen);
         create();
-        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-        const QSize outer = size().grownBy(frame);
-        move(CentredTopLeft(GeometryOf(screen), outer));
+        screen_ = GeometryOf(screen);
+        placed_with_ = FrameMargins();
+        MoveFrameTo(CentredTopLeft(screen_, size().grownBy(placed_with_)));
     }
+
+    // Places the client area so that the frame's top left is at `corner` (moving the frame
+    // itself is not done alike by every window manager).
+    void MoveFrameTo(QPoint corner) {
+        setGeometry(QRect(corner + QPoint(placed_with_.left(), placed_with_.top()), size()));
+    }
+
+    QMargins FrameMargins() const {
+        return windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        if (!frame_checked_) {
+            frame_checked_ = true;
+            QTimer::singleShot(0, this, [this] {
+                if (FrameMargins() == placed_with_) return;
+                placed_with_ = FrameMargins();
+                MoveFrameTo(CentredTopLeft(screen_, size().grownBy(placed_with_)));
+            });
+        }
+        QDialog::paintEvent(event);
+    }
+
+    QRect screen_;
+    QMargins placed_with_;
+    bool frame_checked_ = false;
 
     QLabel* MakeIcon(MessageIcon icon) {
         auto* label = new QLabel(this);
@@ -304,7 +331,7 @@ int RunBox(const QString& caption, const QString& text, MessageIcon icon, Owner 
     QPointer<MessageBox> box = new MessageBox(caption, text, icon, ScreenOf(focus_return.Window()));
     const int result = box->exec();
     delete box;  // QPointer: null if something deleted it during its event loop
-    return result == mrNone ? mrOk : result;
+    return result;
 }
 
 MessageIcon IconOf(TMsgDlgType type) {

@@ -7,7 +7,9 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QEventLoop>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QMetaObject>
 #include <QScreen>
 #include <unistd.h>
@@ -328,20 +330,24 @@ void TApplication::Run() {
             mainForm_->Show();
         }
     }
-    QEventLoop loop;
-    loop_ = &loop;
-    while (!terminated_) loop.exec();
-    loop_ = nullptr;
+    // The loop ends with the quit request, or when Qt is told to quit (the session ends):
+    // either way the program is terminated.
+    if (!terminated_) {
+        running_ = true;
+        QApplication::exec();
+        running_ = false;
+    }
+    terminated_ = true;
 }
 
 void TApplication::Terminate() {
-    // Queued: the quit request is taken by the loop's next pass. It ends only the main loop,
-    // and is dropped if the application goes first.
+    // Queued: the quit request is taken by the loop's next pass (dropped if the application
+    // goes first). Outside Run there is no loop to end, only the flag to set.
     QMetaObject::invokeMethod(
         &requests_,
         [this] {
             terminated_ = true;
-            if (loop_ != nullptr) loop_->exit(0);
+            if (running_) QCoreApplication::exit(0);
         },
         Qt::QueuedConnection);
 }
@@ -442,6 +448,11 @@ int StartProgram(int argc, char** argv, void (*program)()) {
     QtMessageHandler previous = qInstallMessageHandler(NoDisplayHandler);
     QtApplication qt(argc, argv);
     qInstallMessageHandler(previous);
+    // Qt's own texts (the edit fields' context menu) in the user's language, where installed.
+    QTranslator systemTexts;
+    if (systemTexts.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&systemTexts);
+    }
     return RunProgram(program);
 }
 

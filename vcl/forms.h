@@ -20,7 +20,6 @@
 
 #include "vcl/controls.h"
 
-class QEventLoop;
 class QKeyEvent;
 
 namespace vcl {
@@ -138,7 +137,7 @@ private:
     std::string title_;
     TCustomForm* mainForm_ = nullptr;
     bool terminated_ = false;
-    QEventLoop* loop_ = nullptr;
+    bool running_ = false;
     QObject requests_;  // context of the queued quit request
 };
 

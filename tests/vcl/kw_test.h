@@ -3,19 +3,20 @@
 #pragma once
 
 #include <QApplication>
-#include <QLabel>
+#include <QDialog>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
 
+#include "vcl/dialogs.h"
 #include "vcl/forms.h"
 
 // What a modal dialog showed before the watcher closed it.
 struct SeenDialog {
     QString title;
-    QString text;  // the texts of its labels, joined by "\n"
+    QString text;  // the text as it was passed to the box
     bool mainWindowEnabled = true;
     QWidget* focusBefore = nullptr;
 };
@@ -37,11 +38,7 @@ private:
         current_ = modal;
         SeenDialog dialog;
         dialog.title = modal->windowTitle();
-        QStringList texts;
-        for (QLabel* label : modal->findChildren<QLabel*>()) {
-            if (!label->text().isEmpty()) texts << label->text();
-        }
-        dialog.text = texts.join('\n');
+        if (QDialog* box = vcl::ShownMessageBox()) dialog.text = vcl::InspectMessageBox(*box).text;
         if (mainWindow_ != nullptr) dialog.mainWindowEnabled = mainWindow_->isEnabled();
         seen_ << dialog;
         QTest::keyClick(modal, Qt::Key_Escape);

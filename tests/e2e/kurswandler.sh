@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# Kurswandler as a user has it: the real program under Xvfb with openbox, typed into with
+# xdotool, its fields read back through the clipboard, its windows looked at with xprop; then
+# closed with Alt+S, with the close box and with Alt+F4, exit code 0 each time.
+#                                                    usage: kurswandler.sh <path of pKurswandler1>
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+program=${1:-}
+[ -n "$program" ] || cannot_run "pKurswandler1 is not part of this build"
+[ -x "$program" ] || fail "$program is not an executable"
+
+require_tools Xvfb openbox xdotool xclip xprop xdpyinfo xwininfo wmctrl
+start_x
+start_wm
+
+readonly main_title="Kurswandler (V1.0)"
+readonly app_title="pkurswandler1"   # the task-bar name, from the file name pKurswandler1
+
+# Client coordinates of the controls' centres in the 265 × 322 layout, scaled to the window's
+# client size as the window scaled itself.
+declare -A layout=(
+    [EdtDollar]="224 78" [EdtEuro]="224 112"
+    [BitBtnDollarInEuro]="207 166" [BitBtnInformation]="207 202" [BitBtnSchliessen]="207 239"
+)
+client_w=265 client_h=322
+where() {
+    local x y
+    read -r x y <<<"${layout[$1]}"
+    echo $((x * client_w / 265)) $((y * client_h / 322))
+}
+click_on() { click_at "$main" $(where "$1"); }
+
+open_main_window() {
+    start_app "$program"
+    wait_for_window "$main_title" 60
+    main=$window
+    read -r _ _ client_w client_h < <(geometry_of "$main")
+    log "main window $main is up and active, client area ${client_w}x${client_h}"
+}
+
+expect_field() {
+    copy_field "$main" $(where "$1")
+    expect_eq "$1" "$copied" "$2"
+}
+
+# The focused control is the one whose text select-all and Ctrl+C copy.
+expect_focused_field() {
+    copy_field
+    expect_eq "the focused field (${1})" "$copied" "$2"
+}
+
+info_opens_then_closes_by() {
+    local how_open=$1 how_close=$2 box
+    case $how_open in
+        click) click_on BitBtnInformation ;;
+        *) press "$how_open" ;;
+    esac
+    wait_for_window "Informationen"
+    box=$window
+    case $how_close in
+        close-box) close_box "$box" ;;
+        click-OK)
+            local x y w h
+            read -r x y w h < <(geometry_of "$box")
+            click_at "$box" $((w / 2)) $((h - 22))
+            ;;
+        *) press "$how_close" ;;
+    esac
+    expect_closed "Informationen"
+    app_running || fail "closing the information dialog with $how_close ended the program"
+    wait_until 10 is_active "$main" || fail "the main window is not active again after $how_close"
+    log "ok: information dialog opened by $how_open, closed by $how_close, main window active again"
+}
+
+# An error box titled with the application title; it closes with `key` and gives the window back.
+expect_error_box() {
+    local key=$1 box
+    wait_for_window "$app_title"
+    box=$window
+    fixed_size "$box" || fail "the error box can be resized"
+    log "ok: error box titled \"$app_title\" is up"
+    press "$key"
+    expect_closed "$app_title"
+    wait_until 10 is_active "$main" || fail "the main window is not active again after the error box"
+}
+
+# ---- First run: the window, converting, the information dialog, errors; Alt+S ---------------
+open_main_window
+class=$(wm_class "$main")
+expect_eq "WM_CLASS" "$class" "\"pKurswandler1\", \"$app_title\""
+expect_eq "_NET_WM_NAME" "$(net_wm_name "$main")" "$main_title"
+
+type_text "12,50"                                       # the focus starts in EdtDollar
+press alt+i
+expect_field EdtEuro "9,75"
+
+click_on EdtDollar
+press ctrl+a
+type_text "100"
+press Return                                            # Enter in an edit field converts nothing
+click_on BitBtnDollarInEuro
+expect_field EdtEuro "78,00"
+click_on EdtDollar
+press ctrl+a
+type_text "2"
+press Return
+expect_field EdtEuro "78,00"
+
+# The information dialog: opened by a click, and again by Enter and Space on the focused
+# information button (where the focus returns), closed every way there is.
+info_opens_then_closes_by click Escape
+info_opens_then_closes_by Return Return
+info_opens_then_closes_by space space
+info_opens_then_closes_by space alt+F4
+info_opens_then_closes_by space close-box
+info_opens_then_closes_by space click-OK
+
+# While the dialog is up, the main window's accelerators do nothing.
+press space
+wait_for_window "Informationen"
+press alt+s
+press alt+i
+sleep 0.3
+app_running || fail "Alt+S behind the information dialog closed the program"
+press Escape
+expect_closed "Informationen"
+log "ok: Alt+S and Alt+I did nothing while the information dialog was up"
+
+# A bad amount: the error box; the euro field keeps its text, the focus comes back.
+click_on EdtDollar
+press ctrl+a
+type_text "abc"
+press alt+i
+expect_error_box Return
+expect_focused_field EdtDollar "abc"
+expect_field EdtEuro "78,00"
+
+# A text beyond ASCII, pasted: no number either.
+amount="12,50 €"
+put_on_clipboard "$amount"
+click_on EdtDollar
+press ctrl+a ctrl+v
+press alt+i
+expect_error_box Escape
+expect_focused_field EdtDollar "$amount"
+
+# An empty amount becomes "0,00".
+press ctrl+a BackSpace alt+i
+expect_field EdtEuro "0,00"
+expect_field EdtDollar "0,00"
+
+press alt+s
+expect_exit 0
+
+# ---- Second run: the close box --------------------------------------------------------------
+open_main_window
+close_box "$main"
+expect_exit 0
+
+# ---- Third run: Alt+F4 ------------------------------------------------------------------------
+open_main_window
+press alt+F4
+expect_exit 0
+
+log "PASS: converted, showed information and errors, and ended by Alt+S, the close box and Alt+F4"

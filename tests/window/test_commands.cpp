@@ -1,0 +1,282 @@
+// The window's commands and keys: what each input does with the focus in each kind of
+// control, the accelerator rule, conversion errors, the information message, modality.
+#include "kw_window_fixture.h"
+
+using namespace vcl;
+
+namespace {
+
+enum Effect { Nothing, Converts, Informs, Closes, Types };
+
+struct Counters {
+    int converts = 0;
+    int informs = 0;
+};
+
+// Counts the activations of the two buttons that raise OnClick, and still runs them.
+void CountClicks(Counters& counters) {
+    auto wrap = [](TBitBtn* button, int& count) {
+        TNotifyEvent handler = button->OnClick;
+        button->OnClick = [handler, &count](TObject* sender) {
+            ++count;
+            handler(sender);
+        };
+    };
+    wrap(Form1->BitBtnDollarInEuro, counters.converts);
+    wrap(Form1->BitBtnInformation, counters.informs);
+}
+
+TWinControl* Named(const QString& name) { return dynamic_cast<TWinControl*>(Form1->FindComponent(name.toStdString())); }
+
+}  // namespace
+
+class TestCommands : public QObject {
+    Q_OBJECT
+
+    WindowFixture window_;
+
+private slots:
+    void init() { window_.Start(); }
+    void cleanup() { window_.Stop(); }
+
+    void keys_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("effect");
+        const int none = Qt::NoModifier, alt = Qt::AltModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+        const QStringList buttons = {"BitBtnDollarInEuro", "BitBtnInformation", "BitBtnSchliessen"};
+        for (QString focus : QStringList{"EdtDollar", "EdtKurs", "BitBtnDollarInEuro", "BitBtnInformation", "BitBtnSchliessen"}) {
+            const bool onButton = buttons.contains(focus);
+            const bool editable = focus == "EdtDollar";
+            auto row = [&](const char* what, int key, int modifiers, int effect) {
+                QTest::addRow("%s in %s", what, qPrintable(focus)) << focus << key << modifiers << effect;
+            };
+            row("Alt+I", Qt::Key_I, alt, Converts);  // the convert button is asked first
+            row("Alt+Shift+I", Qt::Key_I, alt | shift, Converts);
+            row("Alt+S", Qt::Key_S, alt, Closes);
+            row("Alt+X", Qt::Key_X, alt, Nothing);
+            row("i", Qt::Key_I, none, onButton ? Converts : editable ? Types : Nothing);
+            row("I", Qt::Key_I, shift, onButton ? Converts : editable ? Types : Nothing);
+            row("s", Qt::Key_S, none, onButton ? Closes : editable ? Types : Nothing);
+            row("x", Qt::Key_X, none, editable ? Types : Nothing);
+            row("Escape", Qt::Key_Escape, none, Nothing);
+            row("Ctrl+I", Qt::Key_I, ctrl, Nothing);
+            const Effect ofButton = focus == "BitBtnDollarInEuro" ? Converts : focus == "BitBtnInformation" ? Informs : Closes;
+            row("Enter", Qt::Key_Return, none, onButton ? ofButton : Nothing);
+            row("keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, onButton ? ofButton : Nothing);
+            row("Space", Qt::Key_Space, none, onButton ? ofButton : editable ? Types : Nothing);
+            row("Shift+Enter", Qt::Key_Return, shift, Nothing);
+            row("Ctrl+Enter", Qt::Key_Return, ctrl, Nothing);
+            row("Alt+Enter", Qt::Key_Return, alt, Nothing);
+        }
+    }
+    void keys() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, effect);
+        Counters counters;
+        CountClicks(counters);
+        Form1->EdtDollar->SetText("12,50");
+        Named(focus)->Widget()->setFocus(Qt::TabFocusReason);
+        DialogWatcher watcher(Form1);
+        QTest::keyClick(Form1->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCoreApplication::processEvents();
+
+        QCOMPARE(counters.converts, effect == Converts ? 1 : 0);
+        QCOMPARE(Form1->EdtEuro->Text(), std::string(effect == Converts ? "9,75" : ""));
+        QCOMPARE(counters.informs, effect == Informs ? 1 : 0);
+        QCOMPARE(watcher.Seen().size(), effect == Informs ? 1 : 0);
+        QCOMPARE(window_.App().Terminated(), effect == Closes);
+        QCOMPARE(Form1->EdtDollar->Text() != "12,50", effect == Types);
+        QVERIFY(Form1->isVisible());
+        QCOMPARE(QApplication::focusWidget(), Named(focus)->Widget());  // no command moves the focus
+    }
+
+    void arrowsMoveTheFocusFromAButton_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("convert Left") << "BitBtnDollarInEuro" << int(Qt::Key_Left) << "EdtEuro";
+        QTest::newRow("convert Up") << "BitBtnDollarInEuro" << int(Qt::Key_Up) << "EdtEuro";
+        QTest::newRow("convert Right") << "BitBtnDollarInEuro" << int(Qt::Key_Right) << "BitBtnInformation";
+        QTest::newRow("information Down") << "BitBtnInformation" << int(Qt::Key_Down) << "BitBtnSchliessen";
+        QTest::newRow("close Right") << "BitBtnSchliessen" << int(Qt::Key_Right) << "EdtKurs";
+        QTest::newRow("close Down") << "BitBtnSchliessen" << int(Qt::Key_Down) << "EdtKurs";
+        QTest::newRow("close Left") << "BitBtnSchliessen" << int(Qt::Key_Left) << "BitBtnInformation";
+    }
+    void arrowsMoveTheFocusFromAButton() {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        Counters counters;
+        CountClicks(counters);
+        Named(from)->Widget()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Form1->windowHandle(), Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget(), Named(to)->Widget());
+        QCOMPARE(counters.converts + counters.informs, 0);
+        QVERIFY(!window_.App().Terminated());
+    }
+
+    void mouseClicks_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<int>("converts");
+        QTest::addColumn<int>("informs");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("convert") << "BitBtnDollarInEuro" << false << 1 << 0 << false;
+        QTest::newRow("convert, double click") << "BitBtnDollarInEuro" << true << 2 << 0 << false;
+        QTest::newRow("information") << "BitBtnInformation" << false << 0 << 1 << false;
+        QTest::newRow("close") << "BitBtnSchliessen" << false << 0 << 0 << true;
+    }
+    void mouseClicks() {
+        QFETCH(QString, button);
+        QFETCH(bool, doubleClick);
+        QFETCH(int, converts);
+        QFETCH(int, informs);
+        QFETCH(bool, closes);
+        Counters counters;
+        CountClicks(counters);
+        Form1->EdtDollar->SetText("12,50");
+        DialogWatcher watcher(Form1);
+        QWidget* widget = Named(button)->Widget();
+        QPoint at = widget->geometry().center();
+        if (doubleClick) {
+            QTest::mouseDClick(Form1->windowHandle(), Qt::LeftButton, {}, at);
+        } else {
+            QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, at);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(counters.converts, converts);
+        QCOMPARE(counters.informs, informs);
+        QCOMPARE(watcher.Seen().size(), informs);
+        QCOMPARE(window_.App().Terminated(), closes);
+        if (converts > 0) QCOMPARE(Form1->EdtEuro->Text(), std::string("9,75"));
+        if (!closes) QCOMPARE(QApplication::focusWidget(), widget);  // a press focuses the button
+    }
+
+    void pressAndReleaseOutsideDoesNotActivate() {
+        Counters counters;
+        CountClicks(counters);
+        QWidget* button = Form1->BitBtnDollarInEuro;
+        QTest::mousePress(button, Qt::LeftButton);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-20, -20));
+        QCOMPARE(counters.converts, 0);
+    }
+
+    void convertsTheFieldsInTheirOrder_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("amountAfter");
+        QTest::addColumn<QString>("euro");
+        QTest::newRow("12,50") << "12,50" << "12,50" << "9,75";
+        QTest::newRow("empty amount becomes 0,00") << "" << "0,00" << "0,00";
+    }
+    void convertsTheFieldsInTheirOrder() {
+        QFETCH(QString, amount);
+        QFETCH(QString, amountAfter);
+        QFETCH(QString, euro);
+        Form1->EdtDollar->SetText(amount.toStdString());
+        QTest::keyClick(Form1->windowHandle(), Qt::Key_I, Qt::AltModifier);
+        QCOMPARE(QString::fromStdString(Form1->EdtDollar->Text()), amountAfter);
+        QCOMPARE(QString::fromStdString(Form1->EdtEuro->Text()), euro);
+        QCOMPARE(Form1->EdtKurs->Text(), std::string("0,78"));
+    }
+
+    void failedConversionShowsTheErrorAndKeepsTheResult_data() {
+        QTest::addColumn<char>("separator");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("amountAfter");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a number") << ',' << "abc" << "abc" << "'abc' ist kein gültiger Gleitkommawert.";
+        QTest::newRow("non-ASCII") << ',' << "12€" << "12€" << "'12€' ist kein gültiger Gleitkommawert.";
+        QTest::newRow("point separator names the rate") << '.' << "" << "0,00" << "'0,78' ist kein gültiger Gleitkommawert.";
+    }
+    void failedConversionShowsTheErrorAndKeepsTheResult() {
+        QFETCH(char, separator);
+        QFETCH(QString, amount);
+        QFETCH(QString, amountAfter);
+        QFETCH(QString, message);
+        Form1->EdtDollar->SetText("12,50");
+        QTest::keyClick(Form1->windowHandle(), Qt::Key_I, Qt::AltModifier);
+        QCOMPARE(Form1->EdtEuro->Text(), std::string("9,75"));
+        conversion::SetDecimalSeparator(separator);
+        Form1->EdtDollar->SetText(amount.toStdString());
+        DialogWatcher watcher(Form1);
+        QTest::keyClick(Form1->windowHandle(), Qt::Key_I, Qt::AltModifier);
+        QCOMPARE(watcher.Seen().size(), 1);
+        QCOMPARE(watcher.Seen()[0].title, QString::fromStdString(window_.App().Title()));
+        QVERIFY2(watcher.Seen()[0].text.contains(message), qPrintable(watcher.Seen()[0].text));
+        QVERIFY(!watcher.Seen()[0].mainWindowEnabled);
+        QCOMPARE(QString::fromStdString(Form1->EdtDollar->Text()), amountAfter);
+        QCOMPARE(Form1->EdtEuro->Text(), std::string("9,75"));  // written only in the last step
+        QVERIFY(Form1->isEnabled());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->EdtDollar));
+        QVERIFY(!window_.App().Terminated());
+    }
+
+    void informationMessage() {
+        const std::string expected =
+            "Kurswandler (V1.0)\rProgramm zur Umrechnung von US-Dollar in Euro.\r\rKurswandler-Projekt, 2026\r\r"
+            "Dieses Programm ist Freeware.\rEs darf kostenlos weitergegeben werden.\r"
+            "Die Nutzung erfolgt ohne jede Gewährleistung.\r\rKontakt: kurswandler@example.org";
+        vcl::MessageBoxView seen;
+        bool shown = false;
+        vcl::WhenMessageBoxShown([&](QDialog* box) {
+            if (box == nullptr) return;
+            shown = true;
+            seen = vcl::InspectMessageBox(*box);
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        });
+        Form1->BitBtnInformation->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Form1->windowHandle(), Qt::Key_Space);
+        QVERIFY(shown);
+        QCOMPARE(seen.caption, QString("Informationen"));
+        QCOMPARE(seen.icon, vcl::MessageIcon::Information);
+        QCOMPARE(seen.buttons, QStringList{"OK"});
+        QCOMPARE(seen.text.toStdString(), expected);  // ten lines, nine single carriage returns
+        QVERIFY(seen.lines.contains("Kontakt: kurswandler@example.org"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->BitBtnInformation));
+        QVERIFY(Form1->isActiveWindow());
+    }
+
+    void mainWindowTakesNoInputWhileADialogIsUp() {
+        Counters counters;
+        CountClicks(counters);
+        Form1->EdtDollar->SetText("12,50");
+        bool wasUp = false;
+        vcl::WhenMessageBoxShown([&](QDialog* dialog) {
+            wasUp = dialog != nullptr;
+            QTest::keyClick(Form1->windowHandle(), Qt::Key_I, Qt::AltModifier);
+            QTest::keyClick(Form1->windowHandle(), Qt::Key_S, Qt::AltModifier);
+            // Clicks as the window system delivers them, at the buttons' places.
+            for (QWidget* button : {static_cast<QWidget*>(Form1->BitBtnDollarInEuro), static_cast<QWidget*>(Form1->BitBtnSchliessen)}) {
+                QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+            }
+            if (dialog != nullptr) QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+        });
+        QTest::mouseClick(Form1->BitBtnInformation, Qt::LeftButton);
+        QVERIFY(wasUp);
+        QCOMPARE(counters.informs, 1);
+        QCOMPARE(counters.converts, 0);
+        QCOMPARE(Form1->EdtEuro->Text(), std::string());
+        QCoreApplication::processEvents();
+        QVERIFY(!window_.App().Terminated());
+    }
+
+    void closeHandlerClosesTheWindow() {
+        Form1->BitBtnSchliessenClick(Form1->BitBtnSchliessen);
+        QCoreApplication::processEvents();
+        QVERIFY(window_.App().Terminated());
+    }
+
+    void closeBoxEndsTheRunLoop() {
+        Form1->close();  // as the close box or Alt+F4 do
+        QVERIFY(Form1->isVisible());
+        window_.App().Run();
+        QVERIFY(window_.App().Terminated());
+    }
+};
+
+KW_TEST_MAIN(TestCommands)
+#include "test_commands.moc"

@@ -1,0 +1,277 @@
+// The main window as its layout builds it: controls, attributes, sizes, scaling, focus.
+#include <QClipboard>
+#include <QFontMetrics>
+
+#include "kw_window_fixture.h"
+
+using namespace vcl;
+
+namespace {
+
+TControl* Control(const char* name) { return dynamic_cast<TControl*>(Form1->FindComponent(name)); }
+
+QString CaptionOf(TControl* control) {
+    if (auto* label = dynamic_cast<TLabel*>(control)) return QString::fromStdString(label->Caption());
+    if (auto* edit = dynamic_cast<TEdit*>(control)) return QString::fromStdString(edit->Text());
+    if (auto* button = dynamic_cast<TBitBtn*>(control)) return QString::fromStdString(button->Caption());
+    if (auto* panel = dynamic_cast<TPanel*>(control)) return QString::fromStdString(panel->Caption());
+    return {};
+}
+
+QString ClassOf(TControl* control) {
+    if (dynamic_cast<TLabel*>(control)) return "TLabel";
+    if (dynamic_cast<TEdit*>(control)) return "TEdit";
+    if (dynamic_cast<TBitBtn*>(control)) return "TBitBtn";
+    if (dynamic_cast<TPanel*>(control)) return "TPanel";
+    if (dynamic_cast<TBevel*>(control)) return "TBevel";
+    if (dynamic_cast<TImage*>(control)) return "TImage";
+    return "?";
+}
+
+}  // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+
+    WindowFixture window_;
+
+private slots:
+    void init() { window_.Start(); }
+    void cleanup() { window_.Stop(); }
+
+    void windowAttributes() {
+        QCOMPARE(Form1->windowTitle(), QString("Kurswandler (V1.0)"));
+        QCOMPARE(Form1->Name(), std::string("Form1"));
+        QCOMPARE(Form1->Owner(), static_cast<TComponent*>(&window_.App()));
+        QCOMPARE(window_.App().MainForm(), static_cast<TCustomForm*>(Form1));
+        QCOMPARE(Form1->size(), QSize(265, 322));  // "0" measures 13 here: nothing is scaled
+        QCOMPARE(Form1->minimumSize(), Form1->maximumSize());  // the frame cannot resize it
+        QVERIFY(Form1->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(Form1->windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(Form1->windowFlags() & Qt::WindowCloseButtonHint);
+        QCOMPARE(Form1->palette().color(QPalette::Window), WindowsPalette().color(QPalette::Button));
+        QCOMPARE(Form1->style(), WindowsStyle());
+        QFont font = Form1->font();
+        QCOMPARE(font.family(), QString("MS Sans Serif"));
+        QCOMPARE(font.pixelSize(), 11);
+        QVERIFY(font.bold());
+        QCOMPARE(Form1->ComponentCount(), 13);
+    }
+
+    void controls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QRect>("layout");  // left, top, width, height of the table
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<int>("tabOrder");  // -1: not in the tab list
+        const QColor black(0, 0, 0), navy(0, 0, 128), text = WindowsPalette().color(QPalette::WindowText);
+        const QString a = "MS Sans Serif";
+        QTest::newRow("LblDollar") << "LblDollar" << "TLabel" << QRect(8, 70, 128, 16) << "Betrag in US-Dollar $:" << a << 15 << false << black << -1;
+        QTest::newRow("LblEuro") << "LblEuro" << "TLabel" << QRect(8, 105, 97, 16) << "Betrag in Euro €:" << a << 15 << false << black << -1;
+        QTest::newRow("ImgGeld") << "ImgGeld" << "TImage" << QRect(8, 152, 136, 101) << "" << "" << 0 << false << QColor() << -1;
+        QTest::newRow("BvlKurs") << "BvlKurs" << "TBevel" << QRect(8, 273, 249, 41) << "" << "" << 0 << false << QColor() << -1;
+        QTest::newRow("LblKurs1") << "LblKurs1" << "TLabel" << QRect(26, 286, 123, 16) << "Kurs:    1 US-Dollar  =" << a << 15 << false << text << -1;
+        QTest::newRow("LblKurs2") << "LblKurs2" << "TLabel" << QRect(211, 286, 28, 16) << "Euro" << a << 15 << false << text << -1;
+        QTest::newRow("PnlUeberschrift") << "PnlUeberschrift" << "TPanel" << QRect(8, 8, 249, 41) << "Kurswandler" << "Arial" << 21 << true << navy << 0;
+        QTest::newRow("EdtDollar") << "EdtDollar" << "TEdit" << QRect(192, 66, 65, 27) << "" << a << 15 << false << black << 1;
+        QTest::newRow("EdtEuro") << "EdtEuro" << "TEdit" << QRect(192, 100, 65, 27) << "" << a << 15 << false << black << 2;
+        QTest::newRow("EdtKurs") << "EdtKurs" << "TEdit" << QRect(158, 283, 44, 22) << "0,78" << a << 15 << false << black << 6;
+        QTest::newRow("BitBtnDollarInEuro") << "BitBtnDollarInEuro" << "TBitBtn" << QRect(157, 152, 100, 28) << " $ &in €" << a << 15 << false << text << 3;
+        QTest::newRow("BitBtnInformation") << "BitBtnInformation" << "TBitBtn" << QRect(157, 188, 100, 28) << "&Information" << a << 15 << false << text << 4;
+        QTest::newRow("BitBtnSchliessen") << "BitBtnSchliessen" << "TBitBtn" << QRect(157, 225, 100, 28) << "&Schließen" << a << 15 << false << text << 5;
+    }
+    void controls() {
+        QFETCH(QString, name);
+        QFETCH(QString, className);
+        QFETCH(QRect, layout);
+        QFETCH(QString, text);
+        QFETCH(QString, family);
+        QFETCH(int, pixels);
+        QFETCH(bool, bold);
+        QFETCH(QColor, colour);
+        QFETCH(int, tabOrder);
+        TControl* control = Control(qPrintable(name));
+        QVERIFY(control != nullptr);
+        QCOMPARE(ClassOf(control), className);
+        QCOMPARE(control->Parent(), static_cast<TWinControl*>(Form1));
+        QCOMPARE(control->Owner(), static_cast<TComponent*>(Form1));
+        QCOMPARE(CaptionOf(control), text);
+        QWidget* widget = control->Widget();
+        QCOMPARE(widget->pos(), layout.topLeft());  // every left and top as the layout says
+        // Run-time sizes: labels take their text's size, edit fields their font's height.
+        QFontMetrics metrics(widget->font());
+        QSize size = layout.size();
+        if (className == "TLabel") size = QSize(metrics.horizontalAdvance(text), metrics.height());
+        if (className == "TEdit") size.setHeight(metrics.height() + 8);
+        QCOMPARE(widget->size(), size);
+        if (!family.isEmpty()) {
+            QCOMPARE(widget->font().family(), family);
+            QCOMPARE(widget->font().pixelSize(), pixels);
+            QCOMPARE(widget->font().bold(), bold);
+            QCOMPARE(widget->palette().color(QPalette::WindowText), colour);
+        }
+        auto* windowed = dynamic_cast<TWinControl*>(control);
+        QCOMPARE(windowed != nullptr ? windowed->TabOrder() : -1, tabOrder);
+        QCOMPARE(widget->focusPolicy() != Qt::NoFocus, tabOrder > 0);
+        QCOMPARE(widget->style(), WindowsStyle());
+    }
+
+    void fieldsAreEquallyHighAndLabelsFitTheirText() {
+        int height = Form1->EdtDollar->height();
+        QCOMPARE(Form1->EdtEuro->height(), height);
+        QCOMPARE(Form1->EdtKurs->height(), height);
+        QCOMPARE(height, QFontMetrics(Form1->EdtKurs->font()).height() + 8);
+        QCOMPARE(Form1->LblDollar->height(), QFontMetrics(Form1->LblDollar->font()).height());
+    }
+
+    void fieldsLookAlikeAndReadOnlyOnesKeepTheirText() {
+        for (TEdit* edit : {Form1->EdtDollar, Form1->EdtEuro, Form1->EdtKurs}) {
+            QCOMPARE(edit->palette().color(QPalette::Base), WindowsPalette().color(QPalette::Base));
+            QCOMPARE(edit->palette().color(QPalette::Text), QColor(0, 0, 0));
+            QCOMPARE(edit->maxLength(), std::numeric_limits<int>::max());
+        }
+        QVERIFY(!Form1->EdtDollar->ReadOnly());
+        QVERIFY(Form1->EdtEuro->ReadOnly());
+        QVERIFY(Form1->EdtKurs->ReadOnly());
+        Form1->EdtKurs->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(Form1->EdtKurs, "99");
+        QTest::keyClick(Form1->EdtKurs, Qt::Key_Backspace);
+        QTest::keyClick(Form1->EdtKurs, Qt::Key_X, Qt::ControlModifier);  // cut
+        QCOMPARE(Form1->EdtKurs->Text(), std::string("0,78"));
+        Form1->EdtEuro->SetText("9,75");  // the program itself can set it
+        QCOMPARE(Form1->EdtEuro->Text(), std::string("9,75"));
+        Form1->EdtKurs->selectAll();
+        QTest::keyClick(Form1->EdtKurs, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("0,78"));
+        Form1->EdtEuro->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Form1->EdtEuro, Qt::Key_V, Qt::ControlModifier);  // paste changes nothing
+        QCOMPARE(Form1->EdtEuro->Text(), std::string("9,75"));
+    }
+
+    void noLengthLimit() {
+        std::string longText(100000, '7');
+        Form1->EdtDollar->SetText(longText);
+        QCOMPARE(Form1->EdtDollar->Text().size(), longText.size());
+    }
+
+    void initialFocusIsInTheAmountField() {
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->EdtDollar));
+        QCOMPARE(Form1->ActiveControl(), static_cast<TWinControl*>(Form1->EdtDollar));
+        for (TBitBtn* button : {Form1->BitBtnDollarInEuro, Form1->BitBtnInformation, Form1->BitBtnSchliessen}) {
+            QVERIFY(!button->hasFocus());  // no button carries the focus marks
+        }
+    }
+
+    void tabLoop_data() {
+        QTest::addColumn<bool>("backward");
+        QTest::newRow("Tab") << false;
+        QTest::newRow("Shift+Tab") << true;
+    }
+    void tabLoop() {
+        QFETCH(bool, backward);
+        QStringList expected = {"EdtEuro", "BitBtnDollarInEuro", "BitBtnInformation", "BitBtnSchliessen", "EdtKurs", "EdtDollar"};
+        if (backward) {
+            std::reverse(expected.begin(), expected.end());
+            expected.removeFirst();
+            expected << "EdtDollar";
+        }
+        QStringList visited;
+        for (int i = 0; i < expected.size(); ++i) {
+            QTest::keyClick(Form1->windowHandle(), Qt::Key_Tab, backward ? Qt::ShiftModifier : Qt::NoModifier);
+            auto* control = dynamic_cast<TComponent*>(QApplication::focusWidget());
+            visited << (control != nullptr ? QString::fromStdString(control->Name()) : "?");
+        }
+        QCOMPARE(visited, expected);
+    }
+
+    void keyboardEntrySelectsMousePressPlacesTheCaret() {
+        QTest::keyClick(Form1->windowHandle(), Qt::Key_Tab, Qt::ShiftModifier);  // EdtDollar -> EdtKurs
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->EdtKurs));
+        QCOMPARE(Form1->EdtKurs->selectedText(), QString("0,78"));
+        Form1->EdtDollar->setFocus(Qt::TabFocusReason);
+        QVERIFY(!Form1->EdtKurs->hasSelectedText());  // no selection without the focus
+        QTest::mouseClick(Form1->EdtKurs, Qt::LeftButton, {}, QPoint(3, Form1->EdtKurs->height() / 2));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->EdtKurs));
+        QVERIFY(!Form1->EdtKurs->hasSelectedText());
+        QCOMPARE(Form1->EdtKurs->cursorPosition(), 0);
+        Form1->EdtDollar->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(Form1->EdtKurs, Qt::RightButton, {}, QPoint(3, 5));  // focus first, then the menu
+        QCOMPARE(QApplication::focusWidget() == Form1->EdtKurs || QApplication::activePopupWidget() != nullptr, true);
+        if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+    }
+
+    void photographFillsItsBox() {
+        if (!QFile::exists(":/resources/geld.jpg")) QSKIP("the photograph resource is not linked into this build yet");
+        QCOMPARE(Form1->ImgGeld->Picture().Width(), 181);
+        QCOMPARE(Form1->ImgGeld->Picture().Height(), 135);
+        QCOMPARE(Form1->ImgGeld->DestRect(), QRect(0, 0, 136, 101));
+        QImage shot = Form1->ImgGeld->grab().toImage();
+        const QColor face = WindowsPalette().color(QPalette::Button);
+        for (QPoint corner : {QPoint(0, 0), QPoint(135, 0), QPoint(0, 100), QPoint(135, 100)}) {
+            QVERIFY2(shot.pixelColor(corner) != face, "an empty strip shows the window face");
+        }
+    }
+
+    void glyphsComeFromTheKinds() {
+        if (!QFile::exists(":/resources/BBRETRY.bmp")) QSKIP("the glyph resources are not linked into this build yet");
+        for (TBitBtn* button : {Form1->BitBtnDollarInEuro, Form1->BitBtnInformation, Form1->BitBtnSchliessen}) {
+            QCOMPARE(button->Glyph().size(), QSize(18, 18));
+        }
+    }
+};
+
+// Scaling by H, the height of "0" in the window font, injected here as 16.
+class TestScaledWindow : public QObject {
+    Q_OBJECT
+
+    WindowFixture window_;
+
+private slots:
+    void init() {
+        SetTextHeightProbe([](const QFont&) { return 16; });
+        window_.Start(false);
+    }
+    void cleanup() { window_.Stop(); }
+
+    void scalesByHOver13_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("bounds");
+        QTest::newRow("client") << "Form1" << QRect(0, 0, 326, 396);
+        QTest::newRow("panel") << "PnlUeberschrift" << QRect(10, 10, 306, 50);
+        QTest::newRow("picture") << "ImgGeld" << QRect(10, 187, 167, 124);
+        QTest::newRow("bevel") << "BvlKurs" << QRect(10, 336, 306, 50);
+        QTest::newRow("button") << "BitBtnDollarInEuro" << QRect(193, 187, 123, 35);
+    }
+    void scalesByHOver13() {
+        QFETCH(QString, name);
+        QFETCH(QRect, bounds);
+        if (name == "Form1") {
+            QCOMPARE(Form1->size(), bounds.size());
+            return;
+        }
+        QCOMPARE(Control(qPrintable(name))->Widget()->geometry(), bounds);
+    }
+
+    void fontsAndFieldsFollowTheScale() {
+        // 11 pt * 16 / 13 = 14 pt, that is 19 pixels at 96 dpi.
+        if (ScreenPixelsPerInch() != 96) QSKIP("the screen is not 96 dpi");
+        QCOMPARE(Form1->LblDollar->font().pixelSize(), 19);
+        QCOMPARE(Form1->EdtDollar->height(), QFontMetrics(Form1->EdtDollar->font()).height() + 8);
+        QCOMPARE(Form1->EdtDollar->pos(), QPoint(236, 81));
+        QCOMPARE(Form1->EdtKurs->height(), Form1->EdtDollar->height());
+        QCOMPARE(Form1->LblDollar->width(), QFontMetrics(Form1->LblDollar->font()).horizontalAdvance("Betrag in US-Dollar $:"));
+    }
+};
+
+int main(int argc, char** argv) {
+    vcl::QtApplication app(argc, argv);
+    TestWindow window;
+    TestScaledWindow scaled;
+    return QTest::qExec(&window, argc, argv) | QTest::qExec(&scaled, argc, argv);
+}
+
+#include "test_window.moc"
