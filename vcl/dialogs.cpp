@@ -5,18 +5,17 @@
 
 #include <algorithm>
 #include <cinttypes>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include <QApplication>
+#include <QBasicTimer>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -34,7 +33,7 @@ constexpr int kIconSize = 32;
 constexpr int kMinButtonWidth = 75;
 const char* const kBoxName = "MessageBox";
 const char* const kIconProperty = "messageIcon";
-const char* const kTextProperty = "text";
+const char* const kTextProperty = "kwText";
 const QChar kEllipsis(0x2026);
 
 // ---- The text: lines from carriage returns, wrapped, and cut where the screen ends -------------
@@ -56,29 +55,20 @@ QString CapLength(const QString& paragraph, qsizetype cap, bool* was_cut) {
     return paragraph.left(cap);
 }
 
-class MessageText : public QWidget {
+// The text as lines already wrapped and cut to fit, shown by a plain label.
+class MessageText : public QLabel {
 public:
     MessageText(const QString& text, const QFont& font, QSize limit, QWidget* parent)
-        : QWidget(parent) {
+        : QLabel(parent) {
         setObjectName(QStringLiteral("MessageText"));
-        setProperty(kTextProperty, text);
+        setTextFormat(Qt::PlainText);
         setFocusPolicy(Qt::NoFocus);
         setFont(font);
         Layout(text, limit);
-        setFixedSize(size_);
+        setText(lines_.join(QLatin1Char('\n')));
     }
 
-    QSize sizeHint() const override { return size_; }
     const QStringList& Lines() const { return lines_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        const QFontMetrics metrics(font());
-        for (int i = 0; i < lines_.size(); ++i)
-            painter.drawText(QPoint(0, i * metrics.lineSpacing() + metrics.ascent()), lines_[i]);
-    }
 
 private:
     void Layout(const QString& text, QSize limit) {
@@ -87,22 +77,20 @@ private:
         const int max_lines = std::max(1, limit.height() / line_height);
         const int max_width = std::max(1, limit.width());
         const qsizetype cap = qsizetype(max_lines) * max_width + 1;
-        int width = 1;
         bool more = false;
         const QStringList paragraphs = SplitIntoParagraphs(text);
         for (int p = 0; p < paragraphs.size() && !more; ++p) {
             bool cut = false;
             const QString paragraph = CapLength(paragraphs[p], cap, &cut);
-            more = WrapParagraph(paragraph, max_width, max_lines, &width) || cut;
+            more = WrapParagraph(paragraph, max_width, max_lines) || cut;
             more = more || (lines_.size() == max_lines && p + 1 < paragraphs.size());
         }
-        if (more) width = std::max(width, ElideLastLine(metrics, max_width));
-        size_ = QSize(std::min(width, max_width), int(lines_.size()) * line_height);
+        if (more) ElideLastLine(metrics, max_width);
     }
 
     // Appends the paragraph's lines, wrapped at word boundaries (anywhere inside a word longer
     // than a line), until `max_lines` are there; true when some of the paragraph did not fit.
-    bool WrapParagraph(const QString& paragraph, int max_width, int max_lines, int* width) {
+    bool WrapParagraph(const QString& paragraph, int max_width, int max_lines) {
         if (paragraph.isEmpty()) {
             lines_.append(QString());
             return false;
@@ -119,23 +107,25 @@ private:
                 break;
             }
             line.setLineWidth(max_width);
+            if (line.textStart() > 0) DropTrailingBlanks(lines_.last());  // it wrapped there
             lines_.append(paragraph.mid(line.textStart(), line.textLength()));
-            *width = std::max(*width, int(std::ceil(line.naturalTextWidth())));
         }
         layout.endLayout();
         return left_over;
     }
 
-    int ElideLastLine(const QFontMetrics& metrics, int max_width) {
+    static void DropTrailingBlanks(QString& line) {
+        while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
+    }
+
+    void ElideLastLine(const QFontMetrics& metrics, int max_width) {
         QString& last = lines_.last();
         while (!last.isEmpty() && metrics.horizontalAdvance(last + kEllipsis) > max_width)
             last.chop(last.size() >= 2 && last.at(last.size() - 1).isLowSurrogate() ? 2 : 1);
         last += kEllipsis;
-        return metrics.horizontalAdvance(last);
     }
 
     QStringList lines_;
-    QSize size_;
 };
 
 // ---- The box ----------------------------------------------------------------------------------
@@ -169,12 +159,16 @@ public:
         setWindowTitle(caption);
         setWindowModality(Qt::ApplicationModal);
         setProperty(kIconProperty, int(icon));
+        setProperty(kTextProperty, text);
         setFont(MessageFont());
 
         auto* content = new QHBoxLayout;
         if (icon != MessageIcon::None) content->addWidget(MakeIcon(icon), 0, Qt::AlignTop);
+        // Wrapped at half the primary screen's width, as message boxes are, but never wider
+        // than the screen it opens on; at most half that screen's height.
         const QRect area = GeometryOf(screen);
-        const QSize text_limit(area.width() / 2, area.height() / 2);
+        const QRect primary = GeometryOf(QGuiApplication::primaryScreen());
+        const QSize text_limit(std::min(primary.width() / 2, area.width()), area.height() / 2);
         content->addWidget(new MessageText(text, font(), text_limit, this), 0, Qt::AlignVCenter);
 
         auto* buttons = new QHBoxLayout;
@@ -205,9 +199,9 @@ protected:
     }
 
 private:
-    // Centres the whole window, frame included. A window manager adds its frame only when it
-    // maps the window, so the box is placed once with the frame known beforehand and, when the
-    // frame turned out different, once more as soon as it is on the screen.
+    // Centres the whole window, frame included. A window manager adds its frame only around
+    // a window it maps, so the box is placed with the frame known beforehand and, should the
+    // frame turn out different within its first second on the screen, centred once more.
     void PlaceOn(QScreen* screen) {
         if (screen) setScreen(screen);
         create();
@@ -226,21 +220,26 @@ private:
         return windowHandle() ? windowHandle()->frameMargins() : QMargins();
     }
 
-    void paintEvent(QPaintEvent* event) override {
-        if (!frame_checked_) {
-            frame_checked_ = true;
-            QTimer::singleShot(0, this, [this] {
-                if (FrameMargins() == placed_with_) return;
-                placed_with_ = FrameMargins();
-                MoveFrameTo(CentredTopLeft(screen_, size().grownBy(placed_with_)));
-            });
-        }
-        QDialog::paintEvent(event);
+    void showEvent(QShowEvent* event) override {
+        QDialog::showEvent(event);
+        frame_checks_left_ = kFrameChecks;
+        frame_watch_.start(kFrameCheckInterval, this);
     }
 
+    void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() != frame_watch_.timerId()) return QDialog::timerEvent(event);
+        if (--frame_checks_left_ <= 0) frame_watch_.stop();
+        if (FrameMargins() == placed_with_) return;
+        placed_with_ = FrameMargins();
+        MoveFrameTo(CentredTopLeft(screen_, size().grownBy(placed_with_)));
+    }
+
+    static constexpr int kFrameCheckInterval = 20;  // ms
+    static constexpr int kFrameChecks = 50;
     QRect screen_;
     QMargins placed_with_;
-    bool frame_checked_ = false;
+    QBasicTimer frame_watch_;
+    int frame_checks_left_ = 0;
 
     QLabel* MakeIcon(MessageIcon icon) {
         auto* label = new QLabel(this);
@@ -306,8 +305,6 @@ private:
     std::vector<QPointer<QWidget>> disabled_;
 };
 
-enum class Owner { ActiveWindow, WholeProgram };
-
 bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
 // Without a GUI the text still reaches someone: one line on standard error.
@@ -320,14 +317,15 @@ void PrintInstead(const QString& caption, const QString& text) {
                  line.trimmed().toUtf8().constData());
 }
 
-int RunBox(const QString& caption, const QString& text, MessageIcon icon, Owner owner) {
+// Every box is modal to the whole program, as the platform's message boxes and modal forms
+// are: the other windows are disabled while it is up.
+int RunBox(const QString& caption, const QString& text, MessageIcon icon) {
     if (!HaveWidgets()) {
         PrintInstead(caption, text);
         return mrOk;
     }
     const FocusReturn focus_return;  // declared first: runs last, once the windows are enabled
-    std::unique_ptr<DisabledTopLevels> disabled;
-    if (owner == Owner::WholeProgram) disabled = std::make_unique<DisabledTopLevels>();
+    const DisabledTopLevels disabled;
     QPointer<MessageBox> box = new MessageBox(caption, text, icon, ScreenOf(focus_return.Window()));
     const int result = box->exec();
     delete box;  // QPointer: null if something deleted it during its event loop
@@ -404,13 +402,12 @@ TMsgDlgButtons::TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> buttons) {
 
 int MessageDlg(const std::string& text_utf8, TMsgDlgType type, TMsgDlgButtons /*buttons*/,
                int /*help_context*/) {
-    return RunBox(CaptionOf(type), QString::fromStdString(text_utf8), IconOf(type),
-                  Owner::ActiveWindow);
+    return RunBox(CaptionOf(type), QString::fromStdString(text_utf8), IconOf(type));
 }
 
 int ShowErrorBox(const std::string& caption, const std::string& text) {
     return RunBox(QString::fromStdString(caption), QString::fromStdString(text),
-                  MessageIcon::Error, Owner::WholeProgram);
+                  MessageIcon::Error);
 }
 
 void ShowStartupErrorBox(const std::string& text) {
@@ -449,10 +446,10 @@ MessageBoxView InspectMessageBox(const QDialog& box) {
     MessageBoxView view;
     view.caption = box.windowTitle();
     view.icon = static_cast<MessageIcon>(box.property(kIconProperty).toInt());
+    view.text = box.property(kTextProperty).toString();
     if (auto* icon = box.findChild<QLabel*>(QStringLiteral("MessageIcon")))
         view.icon_size = icon->pixmap().deviceIndependentSize().toSize();
     if (auto* text = box.findChild<QWidget*>(QStringLiteral("MessageText"))) {
-        view.text = text->property(kTextProperty).toString();
         view.lines = static_cast<MessageText*>(text)->Lines();
         view.text_geometry = text->geometry();
     }

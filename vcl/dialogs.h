@@ -8,11 +8,14 @@
 // "\r\n" and a lone "\n". Every box is a small fixed-size dialog with an icon left of the text and
 // one "OK" button centred below it. OK is default and cancel button and the only control that
 // takes the focus, so Enter, Escape, Space, a click, the close box and Alt+F4 all close the box
-// through it. The text wraps at half the width of the screen the box opens on; a text too long
-// for half its height ends in "…" after the last line that fits, so no box outgrows its screen.
+// through it. The text wraps at half the width of the primary screen; a text too long for half
+// the height of the screen the box opens on ends in "…" after the last line that fits, so no
+// box outgrows its screen.
 // A box is centred on the screen of the window that was active when it was asked for (the
 // primary screen when none was): left = (screen width − box width) / 2, top likewise, at least 0.
-// A box is made anew for each showing and deleted when it closes. Afterwards the window that was
+// A box is made anew for each showing and deleted when it closes. Every box is modal to the
+// whole program: each visible and enabled top-level window is disabled while it is up and
+// enabled again afterwards, also when the box could not be shown; then the window that was
 // active before is active again, with the focus back on its control.
 #pragma once
 
@@ -55,9 +58,8 @@ constexpr int mrOk = 1;
 int MessageDlg(const std::string& text_utf8, TMsgDlgType type, TMsgDlgButtons buttons,
                int help_context);
 
-// The error box (error icon, one OK button) under `caption`, modal to the whole program: every
-// visible and enabled top-level window is disabled while it is up and enabled again afterwards,
-// also when the box could not be shown. Without a QApplication the text goes to standard error.
+// The error box (error icon, one OK button) under `caption`. Without a QApplication (no
+// display) the text goes to standard error as one line instead.
 int ShowErrorBox(const std::string& caption, const std::string& text);
 
 // The box for an exception during start-up: caption "Anwendungsfehler", no owner.
@@ -65,7 +67,9 @@ void ShowStartupErrorBox(const std::string& text);
 
 // "Exception EConvertError in Modul pKurswandler1 bei 0001A2B4.\r\n<message>.\r\n":
 // the module is the file (no directory) that holds `code_address`, the address is relative to
-// that module's start; "." follows the message unless it is empty or already ends in ".".
+// that module's start, in eight upper-case hexadecimal digits (more only for a module beyond
+// 4 GiB). An address in no module names the executable and is given as it is. "." follows the
+// message unless it is empty or already ends in ".".
 std::string StartupErrorText(const char* class_name, const void* code_address,
                              const std::string& message);
 
@@ -74,9 +78,10 @@ QPoint CentredTopLeft(const QRect& screen, const QSize& box_size);
 
 // ---- Seeing the boxes from a test -------------------------------------------------------------
 // While a box is up it is QApplication::activeModalWidget(), a top-level QDialog with the object
-// name "MessageBox". Its children: the QLabel "MessageIcon" (absent for mtCustom), the text
-// widget "MessageText" and the QPushButton "OK". A box is modal, so a test reaches it from a
-// timer that runs inside the box's own event loop:
+// name "MessageBox" and the whole text as passed in its property "kwText". Its children: the
+// QLabel "MessageIcon" (absent for mtCustom), the QLabel "MessageText" with the lines as shown
+// and the QPushButton "OK". A box is modal, so a test reaches it from a timer that runs inside
+// the box's own event loop:
 //
 //     vcl::WhenMessageBoxShown([&](QDialog* box) {   // box == nullptr: none came up in time
 //         if (!box) return;
