@@ -1,0 +1,72 @@
+// The production number rules against the slow model: inputs that once disagreed, then a
+// large seeded random set of amount texts. Every disagreement is printed with its input.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/reference/amount_texts.h"
+#include "tests/reference/differential.h"
+
+namespace reference {
+namespace {
+
+struct Input {
+    std::string amount;
+    char separator;
+};
+
+class AgreesWithProduction : public ::testing::TestWithParam<Input> {};
+
+TEST_P(AgreesWithProduction, OnThisInput) {
+    EXPECT_EQ(Disagreement(GetParam().amount, GetParam().separator), "");
+}
+
+// Inputs that found a fault once, and the edges of the reading's ranges.
+INSTANTIATE_TEST_SUITE_P(
+    Regressions, AgreesWithProduction,
+    ::testing::Values(Input{"1E4932", ','}, Input{"1E4933", ','}, Input{"1E-4951", ','}, Input{"-1E-4952", ','},
+                      Input{"1,18973149535723176502E4932", ','}, Input{"1,18973149535723176508E4932", ','},
+                      Input{"3,6451995318824746025E-4951", ','}, Input{"1E-5119", ','}, Input{"1E-5120", ','},
+                      Input{"0," + std::string(4940, '1'), ','}, Input{"0," + std::string(4900, '1'), ','},
+                      Input{std::string(5000, '0') + "1,5", ','}, Input{"1E99", ','}, Input{"99999999,5E-3", ','},
+                      Input{"128205127,57", ','}, Input{"1875,25", ','}, Input{"1289,75", ','},
+                      Input{"12.50", '.'}, Input{"", '.'}, Input{"1E+", ','}, Input{"1e-", ','},
+                      Input{"18446744073709551617", ','}, Input{"2,2250738585072011E-308", ','},
+                      Input{"4,9406564584124654E-324", ','}, Input{"2,4703282292062327E-324", ','}));
+
+uint64_t Seed() {
+    const char* seed = std::getenv("KW_REFERENCE_SEED");
+    return seed != nullptr ? std::strtoull(seed, nullptr, 10) : 20261222;
+}
+
+void ExpectAgreementOn(const std::vector<std::string>& amounts, char separator) {
+    int disagreements = 0;
+    for (const std::string& amount : amounts) {
+        const std::string difference = Disagreement(amount, separator);
+        if (!difference.empty()) {
+            ADD_FAILURE() << difference;
+            if (++disagreements == 50) {
+                FAIL() << "more disagreements left out";
+            }
+        }
+    }
+}
+
+TEST(RandomAmounts, AgreeWithTheComma) {
+    ExpectAgreementOn(amount_texts::RandomAmountTexts(Seed(), 30000), ',');
+}
+
+TEST(RandomAmounts, AgreeWithThePeriod) {
+    std::vector<std::string> amounts = amount_texts::RandomAmountTexts(Seed() + 1, 5000);
+    for (std::string& amount : amounts) {
+        for (char& c : amount) {
+            c = c == ',' ? '.' : c;
+        }
+    }
+    ExpectAgreementOn(amounts, '.');
+}
+
+}  // namespace
+}  // namespace reference
