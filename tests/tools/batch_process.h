@@ -1,0 +1,32 @@
+// Runs the built kurswandler-batch as a child process with a given input, arguments and
+// locale environment, and collects its output, error output and exit status.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace batch_test {
+
+struct ProcessResult {
+    int exit_status = -1;  // -1 when the process did not exit normally
+    std::string out;
+    std::string err;
+};
+
+struct ProcessSetup {
+    std::vector<std::string> arguments{};
+    std::string input{};
+    // Replaces LC_ALL, LC_NUMERIC and LANG of the test's environment (all removed first).
+    std::map<std::string, std::string> locale_environment{};
+    // Standard input and output from these paths instead of the input text and a capture file.
+    std::string stdin_path{};
+    std::string stdout_path{};
+};
+
+ProcessResult RunBatchProgram(const ProcessSetup& setup);
+
+// The environment of the test minus the locale variables, plus the ones given.
+std::vector<std::string> LocaleEnvironment(const std::map<std::string, std::string>& variables);
+
+}  // namespace batch_test

@@ -1,0 +1,177 @@
+// The line splitting, the writer and the options of kurswandler-batch, without a process.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/batch.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// A descriptor that reads the given bytes from its start.
+class InMemoryInput {
+public:
+    explicit InMemoryInput(const std::string& bytes) : fd_(memfd_create("kw-batch-input", 0)) {
+        EXPECT_GE(fd_, 0);
+        EXPECT_EQ(write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        lseek(fd_, 0, SEEK_SET);
+    }
+    ~InMemoryInput() { close(fd_); }
+    InMemoryInput(const InMemoryInput&) = delete;
+    InMemoryInput& operator=(const InMemoryInput&) = delete;
+    int Fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+std::vector<std::string> LinesOf(const std::string& bytes) {
+    InMemoryInput input(bytes);
+    batch::LineReader reader(input.Fd());
+    std::vector<std::string> lines;
+    std::string line;
+    while (reader.Next(line)) lines.push_back(line);
+    EXPECT_FALSE(reader.Next(line)) << "the end of the input stays the end";
+    return lines;
+}
+
+struct SplitCase {
+    std::string input;
+    std::vector<std::string> lines;
+};
+
+TEST(LineReader, SplitsAtNewlineAndDropsOnlyTheCarriageReturnBeforeIt) {
+    const std::vector<SplitCase> cases = {
+        {"", {}},
+        {"\n", {""}},
+        {"\n\n", {"", ""}},
+        {"12,50", {"12,50"}},
+        {"12,50\n1,5", {"12,50", "1,5"}},
+        {"12,50\n1,5\n", {"12,50", "1,5"}},
+        {"12,50\r\n\r\n1,5\r\n", {"12,50", "", "1,5"}},
+        {"1\r", {"1\r"}},                 // no "\n" follows: the "\r" is part of the text
+        {"1\r\r\n", {"1\r"}},             // only the one right before "\n" goes
+        {"\r1\n", {"\r1"}},
+        {"  7 \t\n", {"  7 \t"}},         // nothing else is trimmed
+        {"1\0" "2\n\0\n"s, {"1\0" "2"s, "\0"s}},
+        {"12,50 \xE2\x82\xAC\n\xFF\xFE", {"12,50 \xE2\x82\xAC", "\xFF\xFE"}},
+    };
+    for (const SplitCase& c : cases) {
+        EXPECT_EQ(LinesOf(c.input), c.lines) << "input: " << testing::PrintToString(c.input);
+    }
+}
+
+TEST(LineReader, KeepsLinesWholeAcrossReadsOfAnySize) {
+    for (size_t length : {size_t{65535}, size_t{65536}, size_t{65537}, size_t{3} << 20}) {
+        const std::string long_line(length, '9');
+        const std::vector<std::string> lines =
+            LinesOf(long_line + "\r\n" + "1,5\r\n" + long_line + "\r" + "\n" + long_line);
+        ASSERT_EQ(lines.size(), 4u) << "line length " << length;
+        EXPECT_EQ(lines[0], long_line);
+        EXPECT_EQ(lines[1], "1,5");
+        EXPECT_EQ(lines[2], long_line);
+        EXPECT_EQ(lines[3], long_line);
+    }
+}
+
+TEST(LineReader, CallsTheHookBeforeEachBlockingRead) {
+    InMemoryInput input("1\n2\n");
+    int reads = 0;
+    batch::LineReader reader(input.Fd(), [&reads] { ++reads; });
+    std::string line;
+    ASSERT_TRUE(reader.Next(line));
+    ASSERT_TRUE(reader.Next(line));
+    EXPECT_EQ(reads, 1) << "both lines came from one read";
+    EXPECT_FALSE(reader.Next(line));
+    EXPECT_EQ(reads, 2);
+    EXPECT_FALSE(reader.Next(line));
+    EXPECT_EQ(reads, 2) << "no read after the end of the input";
+}
+
+TEST(LineReader, ReportsAReadErrorAsIoError) {
+    int directory = open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(directory, 0);
+    batch::LineReader reader(directory);
+    std::string line;
+    EXPECT_THROW(reader.Next(line), batch::IoError);
+    close(directory);
+}
+
+TEST(OutputWriter, WritesSmallAndLargePiecesInOrder) {
+    int fd = memfd_create("kw-batch-output", 0);
+    ASSERT_GE(fd, 0);
+    const std::string large(200000, 'x');
+    {
+        batch::OutputWriter writer(fd);
+        writer.Write("9,75\n");
+        writer.Write(large);
+        writer.Write("\n");
+        writer.Write(std::string(65535, 'y'));
+        writer.Write("z");
+        writer.Flush();
+    }
+    const std::string expected = "9,75\n" + large + "\n" + std::string(65535, 'y') + "z";
+    std::string written(expected.size() + 1, '\0');
+    ASSERT_EQ(pread(fd, written.data(), written.size(), 0), static_cast<ssize_t>(expected.size()));
+    written.resize(expected.size());
+    EXPECT_EQ(written, expected);
+    close(fd);
+}
+
+TEST(OutputWriter, ReportsAFullDeviceAsIoError) {
+    int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0) << "/dev/full is missing";
+    batch::OutputWriter small_pieces(full);
+    small_pieces.Write("9,75\n");
+    EXPECT_THROW(small_pieces.Flush(), batch::IoError);
+    batch::OutputWriter large_piece(full);
+    EXPECT_THROW(large_piece.Write(std::string(1 << 20, '1')), batch::IoError);
+    close(full);
+}
+
+struct OptionsCase {
+    std::vector<const char*> arguments;
+    bool valid;
+    bool help;
+    std::optional<char> separator;
+};
+
+TEST(ParseOptions, AcceptsHelpAndExactlyOneSeparatorByte) {
+    const std::vector<OptionsCase> cases = {
+        {{}, true, false, std::nullopt},
+        {{"--help"}, true, true, std::nullopt},
+        {{"--decimal-separator", "."}, true, false, '.'},
+        {{"--decimal-separator=,"}, true, false, ','},
+        {{"--decimal-separator", ";", "--help"}, true, true, ';'},
+        {{"--decimal-separator", "\xE4"}, true, false, '\xE4'},
+        {{"--decimal-separator"}, false, false, std::nullopt},
+        {{"--decimal-separator", ""}, false, false, std::nullopt},
+        {{"--decimal-separator="}, false, false, std::nullopt},
+        {{"--decimal-separator", ",,"}, false, false, std::nullopt},
+        {{"--decimal-separator", "\xE2\x82\xAC"}, false, false, std::nullopt},  // the euro sign, 3 bytes
+        {{"--decimal-separator,"}, false, false, std::nullopt},
+        {{"--Help"}, false, false, std::nullopt},
+        {{"-h"}, false, false, std::nullopt},
+        {{"betraege.txt"}, false, false, std::nullopt},
+    };
+    for (const OptionsCase& c : cases) {
+        std::vector<const char*> argv{"kurswandler-batch"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const std::string shown = testing::PrintToString(std::vector<std::string>(c.arguments.begin(), c.arguments.end()));
+        if (!c.valid) {
+            EXPECT_THROW(batch::ParseOptions(static_cast<int>(argv.size()), argv.data()), std::invalid_argument) << shown;
+            continue;
+        }
+        const batch::Options options = batch::ParseOptions(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(options.help, c.help) << shown;
+        EXPECT_EQ(options.decimal_separator, c.separator) << shown;
+    }
+}
+
+}  // namespace
