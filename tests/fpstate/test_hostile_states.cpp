@@ -182,6 +182,10 @@ const HostileState kStates[] = {
     {"EverythingAtOnce", EverythingAtOnce},
 };
 
+void PrintTo(const HostileState& state, std::ostream* out) {
+    *out << state.name;
+}
+
 // The state the tests start from, restored after each hostile run.
 class SavedState {
 public:

@@ -96,6 +96,16 @@ std::string ProductTie(Source& source) {
            kEndings[source.Below(7)];
 }
 
+// Texts at the edges of the formats: near 2^64 (where the digits stop being exact), near the
+// 18-digit limit of the decimal form, near the largest double and the half of the smallest.
+std::string FormatEdge(Source& source) {
+    static const char* const kEdges[] = {"1844674407370955161", "9999999999999999999", "99999999999999999",
+                                         "1,797693134862315", "2,470328229206232", "4,940656458412465",
+                                         "2,225073858507201", "1,189731495357231765"};
+    static const char* const kExponents[] = {"", "", "E1", "E-1", "E308", "E-324", "E-308", "E4932", "E-4951"};
+    return source.Sign() + kEdges[source.Below(8)] + source.Digits(source.Below(6)) + kExponents[source.Below(9)];
+}
+
 std::string Mutated(Source& source, std::string text) {
     static const char* const kInserts[] = {" ", "\t", ".", ",", "+", "-", "E", "e", "x", "\xc3\xa4", "\x80", "%s", "€"};
     const uint64_t count = 1 + source.Below(3);
@@ -135,6 +145,7 @@ std::string OneAmount(Source& source) {
         [&] { return NearTie(source); },
         [&] { return NearPowerOfTen(source); },
         [&] { return ProductTie(source); },
+        [&] { return FormatEdge(source); },
         [&] { return Mutated(source, ShortAmount(source)); },
         [&] { return Mutated(source, Exponent(source, 0, 20)); },
         [&] { return Alphabet(source); },
