@@ -434,20 +434,31 @@ Value ValueOfDoubleBits(uint64_t bits) {
     return Value{(bits >> 63) != 0, mpq_class(significand) * PowerOfTwo(exponent)};
 }
 
-Outcome ReferenceDollarInEuro(std::string amount, const std::string& rate, char separator) {
+Outcome ReferenceDollarInEuro(std::string amount, const std::string& rate, char separator,
+                              std::vector<std::string>* accesses) {
+    const auto note = [accesses](std::string access) {
+        if (accesses != nullptr) {
+            accesses->push_back(std::move(access));
+        }
+    };
     Outcome outcome;
+    note("Amount");
     if (amount.empty()) {
         amount = "0,00";
+        note("SetAmount " + amount);
     }
     outcome.amount = amount;
     try {
+        note("Rate");
         const Value rate_value = ReadDouble(rate, separator);
+        note("Amount");
         const Value amount_value = ReadDouble(amount, separator);
         const std::optional<Value> euro = ReferenceMultiplyDoubles(amount_value, rate_value);
         if (!euro) {
             throw ConversionFailure{"EOverflow", kOverflowMessage};
         }
         outcome.result = ReferenceFloatToStrF(*euro, separator);
+        note("SetResult " + *outcome.result);
     } catch (const ConversionFailure& failure) {
         outcome.exception_class = failure.exception_class;
         outcome.message = failure.message;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gmpxx.h>
 
@@ -55,7 +56,10 @@ uint64_t ReferenceDoubleBits(const Value& value);
 Value ValueOfDoubleBits(uint64_t bits);
 Value ValueOfExtendedBits(ExtendedBits bits);
 
-Outcome ReferenceDollarInEuro(std::string amount, const std::string& rate, char separator);
+// accesses, when given, receives the conversion's reads and writes of the three texts in
+// their order: "Amount", "SetAmount 0,00", "Rate", "Amount", "SetResult 9,75".
+Outcome ReferenceDollarInEuro(std::string amount, const std::string& rate, char separator,
+                              std::vector<std::string>* accesses = nullptr);
 
 // The two messages, as the run-time library words them.
 std::string InvalidNumberMessage(std::string_view text);

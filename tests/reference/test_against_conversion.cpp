@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "conversion/dollar_in_euro.h"
+#include "conversion/exceptions.h"
+#include "conversion/format_settings.h"
 #include "tests/reference/amount_texts.h"
 #include "tests/reference/differential.h"
+#include "tests/reference/reference.h"
 
 namespace reference {
 namespace {
@@ -35,6 +39,58 @@ INSTANTIATE_TEST_SUITE_P(
                       Input{"12.50", '.'}, Input{"", '.'}, Input{"1E+", ','}, Input{"1e-", ','},
                       Input{"18446744073709551617", ','}, Input{"2,2250738585072011E-308", ','},
                       Input{"4,9406564584124654E-324", ','}, Input{"2,4703282292062327E-324", ','}));
+
+// Three texts that record every read and write the conversion makes.
+class RecordingTexts : public conversion::ConversionTexts {
+public:
+    RecordingTexts(std::string amount, std::string rate) : amount_(std::move(amount)), rate_(std::move(rate)) {}
+    std::string Amount() const override {
+        accesses_.push_back("Amount");
+        return amount_;
+    }
+    void SetAmount(const std::string& text) override {
+        accesses_.push_back("SetAmount " + text);
+        amount_ = text;
+    }
+    std::string Rate() const override {
+        accesses_.push_back("Rate");
+        return rate_;
+    }
+    void SetResult(const std::string& text) override { accesses_.push_back("SetResult " + text); }
+    const std::vector<std::string>& Accesses() const { return accesses_; }
+
+private:
+    std::string amount_;
+    std::string rate_;
+    mutable std::vector<std::string> accesses_;
+};
+
+struct OrderCase {
+    std::string amount;
+    std::string rate;
+    char separator;
+};
+
+class AccessOrder : public ::testing::TestWithParam<OrderCase> {};
+
+// The fields are read and written in the conversion's order, also when it fails half-way.
+TEST_P(AccessOrder, IsTheReferenceOrder) {
+    const OrderCase& row = GetParam();
+    std::vector<std::string> expected;
+    ReferenceDollarInEuro(row.amount, row.rate, row.separator, &expected);
+    conversion::SetDecimalSeparator(row.separator);
+    RecordingTexts texts(row.amount, row.rate);
+    try {
+        conversion::DollarInEuro(texts);
+    } catch (const conversion::Exception&) {
+    }
+    EXPECT_EQ(texts.Accesses(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Conversions, AccessOrder,
+                         ::testing::Values(OrderCase{"12,50", "0,78", ','}, OrderCase{"", "0,78", ','},
+                                           OrderCase{"", "0,78", '.'}, OrderCase{"1.5", "0,78", ','},
+                                           OrderCase{"1E309", "0,78", ','}, OrderCase{"12,50", "1E400", ','}));
 
 uint64_t Seed() {
     const char* seed = std::getenv("KW_REFERENCE_SEED");
