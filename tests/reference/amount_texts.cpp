@@ -101,9 +101,10 @@ std::string ProductTie(Source& source) {
 std::string FormatEdge(Source& source) {
     static const char* const kEdges[] = {"1844674407370955161", "9999999999999999999", "99999999999999999",
                                          "1,797693134862315", "2,470328229206232", "4,940656458412465",
-                                         "2,225073858507201", "1,189731495357231765"};
+                                         "2,225073858507201", "1,189731495357231765",
+                                         "3689348814741910323", "7378697629483820646"};
     static const char* const kExponents[] = {"", "", "E1", "E-1", "E308", "E-324", "E-308", "E4932", "E-4951"};
-    return source.Sign() + kEdges[source.Below(8)] + source.Digits(source.Below(6)) + kExponents[source.Below(9)];
+    return source.Sign() + kEdges[source.Below(10)] + source.Digits(source.Below(6)) + kExponents[source.Below(9)];
 }
 
 std::string Mutated(Source& source, std::string text) {

@@ -38,7 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Input{"128205127,57", ','}, Input{"1875,25", ','}, Input{"1289,75", ','},
                       Input{"12.50", '.'}, Input{"", '.'}, Input{"1E+", ','}, Input{"1e-", ','},
                       Input{"18446744073709551617", ','}, Input{"2,2250738585072011E-308", ','},
-                      Input{"4,9406564584124654E-324", ','}, Input{"2,4703282292062327E-324", ','}));
+                      Input{"4,9406564584124654E-324", ','}, Input{"2,4703282292062327E-324", ','},
+                      // 2^65 - 1 and 2^66 - 1: the last step's rounding carries into a new bit
+                      Input{"36893488147419103231", ','}, Input{"73786976294838206463", ','},
+                      Input{"36893488147419103231E-20", ','}, Input{"18446744073709551615,5", ','}));
 
 // Three texts that record every read and write the conversion makes.
 class RecordingTexts : public conversion::ConversionTexts {
