@@ -69,7 +69,7 @@ std::string ReadingDisagreement(const std::string& amount, char separator, conve
     return "";
 }
 
-std::string WritingDisagreement(const std::string& amount, char separator, const conversion::Extended& value) {
+std::string WrittenTextDisagreement(const std::string& amount, char separator, const conversion::Extended& value) {
     const std::string expected = ReferenceFloatToStrF(ValueOfExtendedBits({value.sign_exponent, value.significand}), separator);
     const std::string written = conversion::FloatToStrF(value, conversion::TFloatFormat::ffFixed, 8, 2);
     if (written == expected) {
@@ -92,6 +92,23 @@ std::string ConversionDisagreement(const std::string& amount, char separator) {
 
 }  // namespace
 
+std::string WritingDisagreement(uint16_t sign_exponent, uint64_t significand, char separator) {
+    if ((sign_exponent & 0x7FFF) == 0x7FFF) {
+        return "";
+    }
+    const uint64_t integer_bit = uint64_t{1} << 63;
+    significand = (sign_exponent & 0x7FFF) == 0 ? significand & ~integer_bit : significand | integer_bit;
+    conversion::Extended value;
+    value.sign_exponent = sign_exponent;
+    value.significand = significand;
+    const char previous = conversion::DecimalSeparator();
+    conversion::SetDecimalSeparator(separator);
+    const std::string difference =
+        WrittenTextDisagreement("value " + Bits({sign_exponent, significand}), separator, value);
+    conversion::SetDecimalSeparator(previous);
+    return difference;
+}
+
 std::string Disagreement(const std::string& amount, char separator) {
     const char previous = conversion::DecimalSeparator();
     conversion::SetDecimalSeparator(separator);
@@ -99,7 +116,7 @@ std::string Disagreement(const std::string& amount, char separator) {
     bool readable = false;
     std::string difference = ReadingDisagreement(amount, separator, value, readable);
     if (difference.empty() && readable) {
-        difference = WritingDisagreement(amount, separator, value);
+        difference = WrittenTextDisagreement(amount, separator, value);
     }
     if (difference.empty()) {
         difference = ConversionDisagreement(amount, separator);

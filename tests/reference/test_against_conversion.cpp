@@ -1,6 +1,7 @@
 // The production number rules against the slow model: inputs that once disagreed, then a
 // large seeded random set of amount texts. Every disagreement is printed with its input.
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,22 @@ TEST(RandomAmounts, AgreeWithThePeriod) {
         }
     }
     ExpectAgreementOn(amounts, '.');
+}
+
+// FloatToStrF over the whole extended range, subnormals included, from random encodings.
+TEST(RandomExtendedValues, AreWrittenAlike) {
+    std::mt19937_64 random(Seed());
+    int disagreements = 0;
+    for (int i = 0; i < 20000 && disagreements < 50; ++i) {
+        const uint64_t pick = random() % 3;
+        const uint64_t exponent = pick == 0 ? random() % 0x7FFF : pick == 1 ? 16383 - 70 + random() % 140 : random() % 4;
+        const auto sign_exponent = static_cast<uint16_t>(exponent | (random() % 2 == 0 ? 0 : 0x8000));
+        const std::string difference = WritingDisagreement(sign_exponent, random(), ',');
+        if (!difference.empty()) {
+            ADD_FAILURE() << difference;
+            ++disagreements;
+        }
+    }
 }
 
 }  // namespace
