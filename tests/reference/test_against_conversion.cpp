@@ -42,7 +42,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Input{"4,9406564584124654E-324", ','}, Input{"2,4703282292062327E-324", ','},
                       // 2^65 - 1 and 2^66 - 1: the last step's rounding carries into a new bit
                       Input{"36893488147419103231", ','}, Input{"73786976294838206463", ','},
-                      Input{"36893488147419103231E-20", ','}, Input{"18446744073709551615,5", ','}));
+                      Input{"36893488147419103231E-20", ','}, Input{"18446744073709551615,5", ','},
+                      // long texts: a megabyte of leading zeros; trailing zeros that overflow the
+                      // accumulated digits; a long fraction brought back by the exponent
+                      Input{std::string(1 << 20, '0') + "12,50", ','}, Input{"12,5" + std::string(5000, '0'), ','},
+                      Input{"0," + std::string(5000, '0') + "1E4999", ','}, Input{"1" + std::string(1 << 20, ' '), ','}));
 
 // Three texts that record every read and write the conversion makes.
 class RecordingTexts : public conversion::ConversionTexts {

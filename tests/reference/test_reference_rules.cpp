@@ -68,7 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"- 5", "", "EConvertError"}, ConversionCase{"\t5", "", "EConvertError"},
         ConversionCase{"+-5", "", "EConvertError"}, ConversionCase{"1,2,3", "", "EConvertError"},
         ConversionCase{"1E2E3", "", "EConvertError"}, ConversionCase{"%s%n%x", "", "EConvertError"},
-        ConversionCase{"12,50 €", "", "EConvertError"}, ConversionCase{"１", "", "EConvertError"}));
+        ConversionCase{"12,50 €", "", "EConvertError"}, ConversionCase{"１", "", "EConvertError"},
+        // every digit goes through the accumulation, trailing zeros too: enough of them overflow
+        ConversionCase{"12,5" + std::string(5000, '0'), "", "EConvertError"},
+        ConversionCase{"0," + std::string(5000, '0') + "1E4999", "0,01", ""},
+        ConversionCase{std::string(100000, '0') + "12,50", "9,75", ""}));
 
 struct SeparatorCase {
     char separator;
