@@ -1,7 +1,9 @@
 // libFuzzer target: the production number rules against the slow reference model on every
-// input. The first byte chooses the decimal separator (',', '.', ';' or '\'' as itself, any
-// other byte gives ','); the rest is the amount text. Any difference in the bits read, the
-// text written or the conversion's outcome aborts with a description of the input.
+// input. The first byte chooses the decimal separator (',', '.', ';', '\'' and the bytes 0x80
+// to 0xFE as themselves, any other byte gives ','); the rest is the amount text. Blanks,
+// signs, digits and exponent letters are not tried as separators: with them the syntax of a
+// number text would be ambiguous. Any difference in the bits read, the text written or the
+// conversion's outcome aborts with a description of the input.
 // A first byte of 0xFF instead takes the next ten bytes as an extended value (significand,
 // then sign and exponent, little-endian) and compares only the text FloatToStrF writes.
 #include <cstddef>
@@ -15,6 +17,9 @@
 namespace {
 
 char SeparatorOf(uint8_t byte) {
+    if (byte >= 0x80 && byte < 0xFF) {
+        return static_cast<char>(byte);
+    }
     switch (byte) {
     case '.':
     case ';':
