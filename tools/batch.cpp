@@ -30,6 +30,15 @@ void ReportError(std::string_view reason) {
     [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
 }
 
+// After a read error or a line too long for memory, the lines converted before still go out.
+// A failed write has emptied the buffer already, so nothing is written twice.
+void FlushWhatWasConverted(OutputWriter& out) {
+    try {
+        out.Flush();
+    } catch (const IoError&) {
+    }
+}
+
 char SeparatorFromValue(std::string_view value) {
     if (value.size() != 1) {
         throw std::invalid_argument(std::string(kSeparatorOption) +
@@ -144,8 +153,8 @@ std::string_view UsageText() {
            "Betrag, je Zeile der Standardausgabe das Ergebnis oder der Fehler\n"
            "(\"EConvertError: '1.5' ist kein gültiger Gleitkommawert\", \"EOverflow: Gleitkommaüberlauf\").\n"
            "\n"
-           "  --decimal-separator Z  das Dezimaltrennzeichen Z (genau ein Byte) statt dem der\n"
-           "                         Regionaleinstellungen (LC_ALL, LC_NUMERIC, LANG)\n"
+           "  --decimal-separator Z  Z (genau ein Byte) als Dezimaltrennzeichen statt des Zeichens\n"
+           "                         der Regionaleinstellungen (LC_ALL, LC_NUMERIC, LANG)\n"
            "  --help                 zeigt diese Hilfe\n"
            "\n"
            "Exit-Status: 0 alle Zeilen umgerechnet, 1 mindestens eine Zeile fehlerhaft,\n"
@@ -181,8 +190,8 @@ int RunBatch(int argc, const char* const* argv) {
         ReportError(error.what());
         return kUsageOrIoError;
     }
+    OutputWriter out(STDOUT_FILENO);
     try {
-        OutputWriter out(STDOUT_FILENO);
         if (options.help) {
             out.Write(UsageText());
             out.Flush();
@@ -193,8 +202,10 @@ int RunBatch(int argc, const char* const* argv) {
         LineReader in(STDIN_FILENO, [&out] { out.Flush(); });
         return ConvertLines(in, out);
     } catch (const IoError& error) {
+        FlushWhatWasConverted(out);
         ReportError(error.what());
     } catch (const std::bad_alloc&) {
+        FlushWhatWasConverted(out);
         ReportError("zu wenig Speicher für diese Zeile");
     }
     return kUsageOrIoError;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <map>
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -66,10 +68,34 @@ int TFont::Size() const { return MulDiv(-height, 72, ScreenPixelsPerInch()); }
 
 void TFont::SetSize(int points) { height = -MulDiv(points, ScreenPixelsPerInch(), 72); }
 
+namespace {
+
+// "MS Sans Serif" is a narrow face: at 15 pixels "Betrag in US-Dollar $:" is 128 pixels wide.
+// The faces that stand in for it where it is missing are wider, so a stand-in is narrowed
+// until that text has about its width again; the line height, and so the scaling, stay.
+constexpr char kNarrowDesignFace[] = "MS Sans Serif";
+constexpr char kWidthReference[] = "Betrag in US-Dollar $:";
+constexpr int kReferenceWidth = 128;
+constexpr int kReferencePixelSize = 15;
+
+void NarrowStandIn(QFont& font) {
+    if (font.family() != QLatin1String(kNarrowDesignFace)) return;
+    if (QFontInfo(font).family().compare(font.family(), Qt::CaseInsensitive) == 0) return;
+    QFont regular = font;
+    regular.setBold(false);
+    const int width = QFontMetrics(regular).horizontalAdvance(QLatin1String(kWidthReference));
+    const int wanted = kReferenceWidth * font.pixelSize() / kReferencePixelSize;
+    if (width <= wanted || width <= 0) return;
+    font.setStretch(std::max(50, 100 * wanted / width));
+}
+
+}  // namespace
+
 QFont TFont::ToQFont() const {
     QFont font(QString::fromStdString(name));
     font.setPixelSize(std::max(1, std::abs(height)));
     font.setBold(bold);
+    NarrowStandIn(font);
     return font;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QBasicTimer>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -106,10 +107,15 @@ private:
                 break;
             }
             line.setLineWidth(max_width);
+            if (line.textStart() > 0) DropTrailingBlanks(lines_.last());  // it wrapped there
             lines_.append(paragraph.mid(line.textStart(), line.textLength()));
         }
         layout.endLayout();
         return left_over;
+    }
+
+    static void DropTrailingBlanks(QString& line) {
+        while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
     }
 
     void ElideLastLine(const QFontMetrics& metrics, int max_width) {
@@ -193,9 +199,9 @@ protected:
     }
 
 private:
-    // Centres the whole window, frame included. A window manager adds its frame only when it
-    // maps the window, so the box is placed once with the frame known beforehand and, when the
-    // frame turned out different, once more as soon as it is on the screen.
+    // Centres the whole window, frame included. A window manager adds its frame only around
+    // a window it maps, so the box is placed with the frame known beforehand and, should the
+    // frame turn out different within its first second on the screen, centred once more.
     void PlaceOn(QScreen* screen) {
         if (screen) setScreen(screen);
         create();
@@ -214,21 +220,26 @@ private:
         return windowHandle() ? windowHandle()->frameMargins() : QMargins();
     }
 
-    void paintEvent(QPaintEvent* event) override {
-        if (!frame_checked_) {
-            frame_checked_ = true;
-            QTimer::singleShot(0, this, [this] {
-                if (FrameMargins() == placed_with_) return;
-                placed_with_ = FrameMargins();
-                MoveFrameTo(CentredTopLeft(screen_, size().grownBy(placed_with_)));
-            });
-        }
-        QDialog::paintEvent(event);
+    void showEvent(QShowEvent* event) override {
+        QDialog::showEvent(event);
+        frame_checks_left_ = kFrameChecks;
+        frame_watch_.start(kFrameCheckInterval, this);
     }
 
+    void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() != frame_watch_.timerId()) return QDialog::timerEvent(event);
+        if (--frame_checks_left_ <= 0) frame_watch_.stop();
+        if (FrameMargins() == placed_with_) return;
+        placed_with_ = FrameMargins();
+        MoveFrameTo(CentredTopLeft(screen_, size().grownBy(placed_with_)));
+    }
+
+    static constexpr int kFrameCheckInterval = 20;  // ms
+    static constexpr int kFrameChecks = 50;
     QRect screen_;
     QMargins placed_with_;
-    bool frame_checked_ = false;
+    QBasicTimer frame_watch_;
+    int frame_checks_left_ = 0;
 
     QLabel* MakeIcon(MessageIcon icon) {
         auto* label = new QLabel(this);
@@ -294,8 +305,6 @@ private:
     std::vector<QPointer<QWidget>> disabled_;
 };
 
-enum class Owner { ActiveWindow, WholeProgram };
-
 bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
 // Without a GUI the text still reaches someone: one line on standard error.
@@ -308,14 +317,15 @@ void PrintInstead(const QString& caption, const QString& text) {
                  line.trimmed().toUtf8().constData());
 }
 
-int RunBox(const QString& caption, const QString& text, MessageIcon icon, Owner owner) {
+// Every box is modal to the whole program, as the platform's message boxes and modal forms
+// are: the other windows are disabled while it is up.
+int RunBox(const QString& caption, const QString& text, MessageIcon icon) {
     if (!HaveWidgets()) {
         PrintInstead(caption, text);
         return mrOk;
     }
     const FocusReturn focus_return;  // declared first: runs last, once the windows are enabled
-    std::unique_ptr<DisabledTopLevels> disabled;
-    if (owner == Owner::WholeProgram) disabled = std::make_unique<DisabledTopLevels>();
+    const DisabledTopLevels disabled;
     QPointer<MessageBox> box = new MessageBox(caption, text, icon, ScreenOf(focus_return.Window()));
     const int result = box->exec();
     delete box;  // QPointer: null if something deleted it during its event loop
@@ -392,13 +402,12 @@ TMsgDlgButtons::TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> buttons) {
 
 int MessageDlg(const std::string& text_utf8, TMsgDlgType type, TMsgDlgButtons /*buttons*/,
                int /*help_context*/) {
-    return RunBox(CaptionOf(type), QString::fromStdString(text_utf8), IconOf(type),
-                  Owner::ActiveWindow);
+    return RunBox(CaptionOf(type), QString::fromStdString(text_utf8), IconOf(type));
 }
 
 int ShowErrorBox(const std::string& caption, const std::string& text) {
     return RunBox(QString::fromStdString(caption), QString::fromStdString(text),
-                  MessageIcon::Error, Owner::WholeProgram);
+                  MessageIcon::Error);
 }
 
 void ShowStartupErrorBox(const std::string& text) {

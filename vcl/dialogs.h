@@ -13,7 +13,9 @@
 // box outgrows its screen.
 // A box is centred on the screen of the window that was active when it was asked for (the
 // primary screen when none was): left = (screen width − box width) / 2, top likewise, at least 0.
-// A box is made anew for each showing and deleted when it closes. Afterwards the window that was
+// A box is made anew for each showing and deleted when it closes. Every box is modal to the
+// whole program: each visible and enabled top-level window is disabled while it is up and
+// enabled again afterwards, also when the box could not be shown; then the window that was
 // active before is active again, with the focus back on its control.
 #pragma once
 
@@ -56,9 +58,8 @@ constexpr int mrOk = 1;
 int MessageDlg(const std::string& text_utf8, TMsgDlgType type, TMsgDlgButtons buttons,
                int help_context);
 
-// The error box (error icon, one OK button) under `caption`, modal to the whole program: every
-// visible and enabled top-level window is disabled while it is up and enabled again afterwards,
-// also when the box could not be shown. Without a QApplication the text goes to standard error.
+// The error box (error icon, one OK button) under `caption`. Without a QApplication (no
+// display) the text goes to standard error as one line instead.
 int ShowErrorBox(const std::string& caption, const std::string& text);
 
 // The box for an exception during start-up: caption "Anwendungsfehler", no owner.

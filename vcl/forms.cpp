@@ -111,8 +111,9 @@ void HandleEventException(TObject* sender) {
         }
         throw;
     } catch (...) {
-        // Nothing may leave towards Qt; without an application there is no display for it.
-        std::fputs("Unbehandelte Ausnahme ohne Anwendungsobjekt\n", stderr);
+        // Nothing may leave towards Qt: an error without an application object, or one raised
+        // by the error display itself, can only be reported on standard error.
+        std::fputs("Kurswandler: Fehler, der nicht angezeigt werden kann\n", stderr);
     }
 }
 
@@ -158,6 +159,10 @@ void TCustomForm::SetProperty(const TLayoutProperty& property) {
     if (name == "Caption") {
         caption_ = StringValue(property);
         setWindowTitle(QString::fromStdString(caption_));
+    } else if (name == "Left") {
+        designPosition_.setX(static_cast<int>(IntegerValue(property)));
+    } else if (name == "Top") {
+        designPosition_.setY(static_cast<int>(IntegerValue(property)));
     } else if (name == "ClientWidth") {
         clientWidth_ = static_cast<int>(IntegerValue(property));
     } else if (name == "ClientHeight") {
@@ -236,17 +241,23 @@ bool TCustomForm::event(QEvent* event) {
 }
 
 void TCustomForm::Show() {
+    PrepareFirstShowing();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TCustomForm::PrepareFirstShowing() {
     if (!shownBefore_) {
         shownBefore_ = true;
         if (position_ == TPosition::poScreenCenter) {
             PlaceOnScreen();
             placementPending_ = true;
+        } else {
+            move(designPosition_);
         }
         if (focusWidget() == nullptr) FocusFirstControl();
     }
-    show();
-    raise();
-    activateWindow();
 }
 
 void TCustomForm::Close() {
@@ -274,9 +285,10 @@ bool TCustomForm::PreviewKey(QKeyEvent* event) {
     Qt::KeyboardModifiers modifiers = event->modifiers();
     if (modifiers & Qt::ControlModifier) return false;
     if (modifiers & Qt::AltModifier) {
-        if (character == " ") return false;  // Alt+Space belongs to the window menu
-        OfferCharacter(character);
-        return true;  // an Alt character goes to no field, taken or not
+        // Alt+Space belongs to the window menu: a window manager that has one never lets it
+        // through; any other Alt character goes to no field, taken by a button or not.
+        if (character != " ") OfferCharacter(character);
+        return true;
     }
     TWinControl* focused = ActiveControl();
     if (focused != nullptr && focused->WantsCharacters()) return false;
@@ -324,6 +336,7 @@ void TApplication::Run() {
     if (mainForm_ != nullptr && !terminated_) {
         int mode = StartupShowMode();
         if (mode == kShowMinNoActive) {
+            mainForm_->PrepareFirstShowing();  // restored, it stands centred
             mainForm_->showMinimized();
         } else {
             if (mode == kShowMaximized) mainForm_->setWindowState(Qt::WindowMaximized);

@@ -66,6 +66,8 @@ public:
     void Close();
     // Shows the window: centred at its first showing, activated.
     void Show();
+    // What the first showing does before the window appears: placement and first focus.
+    void PrepareFirstShowing();
 
     // The keyboard handling a key press is offered before it goes to the focused control:
     // the accelerator characters. True when the form took the key.
@@ -89,6 +91,7 @@ private:
     void FocusFirstControl();
 
     std::string caption_;
+    QPoint designPosition_;  // used only with poDesigned
     int clientWidth_ = 0;
     int clientHeight_ = 0;
     int designTextHeight_ = 13;

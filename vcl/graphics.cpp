@@ -378,7 +378,7 @@ void TPicture::LoadFromLayout(const std::string& className, const std::string& b
         return;
     }
     std::unique_ptr<TGraphic> graphic = kind->factory();
-    graphic->LoadFromBytes(bytes);
+    if (graphic) graphic->LoadFromBytes(bytes);
     graphic_ = std::move(graphic);
 }
 

@@ -124,7 +124,8 @@ struct TPictureKind {
 void RegisterPictureKind(const std::string& className, std::vector<std::string> extensions,
                          const std::string& description, GraphicFactory factory);
 void UnregisterPictureKind(const std::string& className);
-// The registered kind of that class name, or null.
+// The registered kind of that class name, or null; valid until that kind is unregistered or
+// registered again.
 const TPictureKind* FindPictureKind(const std::string& className);
 
 // Holds at most one graphic and passes sizes and drawing on to it.

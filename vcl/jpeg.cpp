@@ -33,7 +33,7 @@ void OnMessage(j_common_ptr cinfo, int level) {
     if (level < 0) RecordAndJump(cinfo);  // a warning: the data are damaged
 }
 
-// One decompression, whose libjpeg calls run only inside Guarded(); the C++ side never has an
+// One decompression, whose libjpeg calls run only inside Guard(); the C++ side never has an
 // object with a destructor between setjmp and the longjmp out of libjpeg.
 class Decompression {
 public:

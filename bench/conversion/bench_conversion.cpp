@@ -2,6 +2,7 @@
 // equivalent (strtod, multiply, snprintf "%.2f" in the "C" locale) on the same amounts
 // written with a period. Prints the ratios at the end; below 1.0 means faster than glibc.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -153,44 +154,63 @@ BENCHMARK(BaselineSnprintf);
 BENCHMARK(DollarInEuro);
 BENCHMARK(BaselineConversion);
 
-// Prints as usual and keeps each benchmark's mean CPU time per iteration for the ratios.
+// Prints as usual and keeps each benchmark's mean CPU time per iteration for the ratios:
+// the mean of its repetitions, or the "mean" aggregate when only aggregates are reported.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, so that a saved log stays plain text.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_None) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            Total& total = totals_[run.run_name.function_name];
-            total.time += run.GetAdjustedCPUTime();
-            total.runs += 1;
+            if (run.error_occurred) continue;
+            Times& times = times_[run.run_name.function_name];
+            if (run.run_type == Run::RT_Iteration) {
+                times.repetitions_total += run.GetAdjustedCPUTime();
+                times.repetitions += 1;
+            } else if (run.aggregate_name == "mean") {
+                times.mean_aggregate = run.GetAdjustedCPUTime();
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
     void PrintRatio(const std::string& name, const std::string& baseline) const {
-        const auto found = totals_.find(name);
-        const auto found_baseline = totals_.find(baseline);
-        if (found == totals_.end() || found_baseline == totals_.end()) return;
-        const double ratio = found->second.Mean() / found_baseline->second.Mean();
+        const auto found = times_.find(name);
+        const auto found_baseline = times_.find(baseline);
+        if (found == times_.end() || found_baseline == times_.end()) return;
+        const double time = found->second.Mean();
+        const double baseline_time = found_baseline->second.Mean();
         std::cout << std::left << std::setw(34) << (name + " / " + baseline) << std::fixed << std::setprecision(2)
-                  << ratio << "  (" << found->second.Mean() / kAmounts << " vs "
-                  << found_baseline->second.Mean() / kAmounts << " ns per amount)\n";
+                  << time / baseline_time << "  (" << time / kAmounts << " vs " << baseline_time / kAmounts
+                  << " ns per amount)\n";
     }
 
 private:
-    struct Total {
-        double time = 0;
-        int runs = 0;
-        double Mean() const { return time / runs; }
+    struct Times {
+        double repetitions_total = 0;
+        int repetitions = 0;
+        double mean_aggregate = 0;
+        double Mean() const { return repetitions > 0 ? repetitions_total / repetitions : mean_aggregate; }
     };
-    std::map<std::string, Total> totals_;
+    std::map<std::string, Times> times_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     conversion::SetDecimalSeparator(',');
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Repetitions in random order, so that a busy machine slows each side alike; options
+    // given on the command line come later and win.
+    std::vector<char*> arguments{argv[0]};
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    arguments.push_back(repetitions);
+    arguments.push_back(interleaving);
+    arguments.insert(arguments.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::cout << "\nRatios (CPU time, same amounts; the baseline is glibc in the \"C\" locale):\n";

@@ -2,7 +2,8 @@
 // bare window and the window program are measured by the very same code and neither carries a
 // hook of its own. When the application object is made, it watches every event; at the first
 // paint of a top-level window it queues a call that, once the whole frame has been painted and
-// flushed, prints "first-paint" on standard output and ends the event loop the ordinary way.
+// flushed, prints "first-paint" on standard output and closes that window, which ends either
+// program the ordinary way.
 // With KW_PROBE_SNAPSHOT=file.png it also saves what that window shows, to check by eye that
 // the measured frame is the whole window.
 #include <QCoreApplication>
@@ -28,7 +29,9 @@ public:
                 std::fflush(stdout);
                 const QString snapshot = qEnvironmentVariable("KW_PROBE_SNAPSHOT");
                 if (!snapshot.isEmpty() && window) window->grab().save(snapshot);
-                QCoreApplication::quit();
+                // Closing the window is how a user ends either program.
+                if (window) window->close();
+                else QCoreApplication::quit();
             });
         }
         return false;

@@ -179,7 +179,7 @@ public:
         const std::vector<std::string> args{"-displayfd", "3", "-noreset", "-nolisten", "tcp",
                                             "-screen", "0", "1280x1024x24"};
         int out = -1;
-        pid_ = Spawn("/usr/bin/Xvfb", args, Environment({"LD_PRELOAD="}), out, 3);
+        pid_ = Spawn("/usr/bin/Xvfb", args, Environment({"LD_PRELOAD="}), out, 3, errors_.Fd());
         std::string number;
         char c;
         pollfd p{out, POLLIN, 0};
@@ -187,7 +187,7 @@ public:
         close(out);
         if (number.empty()) {
             Stop();
-            Fail("Xvfb did not start");
+            Fail("Xvfb did not start\n" + errors_.Text());
         }
         display_ = ":" + number;
     }
@@ -204,6 +204,7 @@ private:
         Reap(pid_, Clock::now() + std::chrono::seconds(5), usage);
         pid_ = -1;
     }
+    ErrorLog errors_;
     pid_t pid_ = -1;
     std::string display_;
 };
@@ -244,8 +245,9 @@ void RunPlatform(const std::string& label, const std::vector<std::string>& env, 
     std::printf("%s, %d runs each:\n", label.c_str(), options.runs);
     PrintSeries(baseline);
     PrintSeries(program);
-    std::printf("  ratio program / bare    time %.2f x   memory %.2f x\n\n",
-                Median(program.ms) / Median(baseline.ms),
+    auto fastest = [](const Series& s) { return *std::min_element(s.ms.begin(), s.ms.end()); };
+    std::printf("  ratio program / bare    time %.2f x (fastest runs %.2f x)   memory %.2f x\n\n",
+                Median(program.ms) / Median(baseline.ms), fastest(program) / fastest(baseline),
                 static_cast<double>(Median(program.rss)) / static_cast<double>(Median(baseline.rss)));
     std::fflush(stdout);
 }

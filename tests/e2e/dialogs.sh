@@ -43,22 +43,6 @@ check_frame() {
     log "ok: fixed size, a close box, no minimise or maximise box asked for"
 }
 
-# Centred on the 1280 × 1024 screen, frame included: left = (1280 − width) / 2, top likewise.
-check_centred() {
-    local box=$1 x y w h extents left right top bottom outer_w outer_h
-    read -r x y w h < <(geometry_of "$box")
-    extents=$(xprop -id "$box" -notype _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
-    IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
-    outer_w=$((w + left + right)) outer_h=$((h + top + bottom))
-    local want_x=$(((1280 - outer_w) / 2)) want_y=$(((1024 - outer_h) / 2))
-    ((want_x < 0)) && want_x=0
-    ((want_y < 0)) && want_y=0
-    is_at() { read -r x y _ < <(geometry_of "$1"); ((x - left == want_x && y - top == want_y)); }
-    wait_until 5 is_at "$box" ||
-        fail "box ${outer_w}x${outer_h} (with frame) is at $((x - left)),$((y - top)), not centred at $want_x,$want_y"
-    log "ok: box ${outer_w}x${outer_h} (with frame) centred at $want_x,$want_y"
-}
-
 close_by() {
     local way=$1 box=$2
     case $way in

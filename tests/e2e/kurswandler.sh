@@ -56,6 +56,7 @@ info_opens_then_closes_by() {
     esac
     wait_for_window "Informationen"
     box=$window
+    check_centred "$box"
     case $how_close in
         close-box) close_box "$box" ;;
         click-OK)
@@ -78,6 +79,7 @@ expect_error_box() {
     box=$window
     fixed_size "$box" || fail "the error box can be resized"
     log "ok: error box titled \"$app_title\" is up"
+    check_centred "$box"
     press "$key"
     expect_closed "$app_title"
     wait_until 10 is_active "$main" || fail "the main window is not active again after the error box"
@@ -142,6 +144,20 @@ press ctrl+a ctrl+v
 press alt+i
 expect_error_box Escape
 expect_focused_field EdtDollar "$amount"
+
+# A megabyte of digits, pasted: the error box names it all, yet stays on the screen; the field
+# keeps every character.
+long=$(head -c 1048576 /dev/zero | tr '\0' '7')
+put_on_clipboard "$long"
+press ctrl+a ctrl+v alt+i
+wait_for_window "$app_title" 60
+check_centred "$window"
+press Return
+expect_closed "$app_title"
+wait_until 10 is_active "$main" || fail "the main window is not active again after the error box"
+copy_field
+[ "$copied" = "$long" ] || fail "the amount field holds ${#copied} characters, not the 1048576 pasted"
+log "ok: the amount field still holds all 1048576 digits"
 
 # An empty amount becomes "0,00".
 press ctrl+a BackSpace alt+i

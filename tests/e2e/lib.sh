@@ -51,6 +51,7 @@ cleanup() {
     rm -rf "$e2e_tmp"
 }
 trap cleanup EXIT
+trap "exit 1" INT TERM   # so that the EXIT trap cleans up after an interruption, too
 
 # Runs a command every tenth of a second until it succeeds; fails after `seconds`.
 wait_until() {
@@ -72,7 +73,8 @@ start_x() {
     e2e_pids+=($!)
     wait_until 15 test -s "$e2e_tmp/display" ||
         cannot_run "Xvfb could not be started: $(tail -n 3 "$e2e_tmp/xvfb.log" | tr '\n' ' ')"
-    export DISPLAY=":$(head -n 1 "$e2e_tmp/display")"
+    DISPLAY=":$(head -n 1 "$e2e_tmp/display")"
+    export DISPLAY
     wait_until 10 xdpyinfo || fail "Xvfb on $DISPLAY does not answer"
     log "Xvfb on $DISPLAY, screen $(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9x]*\) pixels.*/\1/p')"
 }
@@ -146,6 +148,37 @@ expect_closed() {
 geometry_of() {
     xwininfo -id "$1" | awk -F: '/Absolute upper-left X/{x=$2} /Absolute upper-left Y/{y=$2}
         /^ *Width/{w=$2} /^ *Height/{h=$2} END{print x+0, y+0, w+0, h+0}'
+}
+
+# "x y width height" of a window with the window manager's frame around it.
+outer_geometry_of() {
+    local x y w h left right top bottom
+    read -r x y w h < <(geometry_of "$1")
+    IFS=, read -r left right top bottom < <(xprop -id "$1" -notype _NET_FRAME_EXTENTS |
+        sed -n 's/.*= //p' | tr -d ' ')
+    left=${left:-0} right=${right:-0} top=${top:-0} bottom=${bottom:-0}
+    echo $((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))
+}
+
+# Whether the whole window, frame included, lies on the 1280 × 1024 screen.
+on_screen() {
+    local x y w h
+    read -r x y w h < <(outer_geometry_of "$1")
+    ((x >= 0 && y >= 0 && x + w <= 1280 && y + h <= 1024))
+}
+
+# Centred on the 1280 × 1024 screen, frame included: left = (1280 − width) / 2, top likewise.
+is_centred() {
+    local x y w h
+    read -r x y w h < <(outer_geometry_of "$1")
+    centred_at="$(((1280 - w) / 2)),$(((1024 - h) / 2))" seen_at="$x,$y" seen_size="${w}x$h"
+    ((x == (1280 - w) / 2 && y == (1024 - h) / 2))
+}
+check_centred() {
+    wait_until 5 is_centred "$1" ||
+        fail "window $seen_size (with frame) is at $seen_at, not centred at $centred_at"
+    on_screen "$1" || fail "window $seen_size at $seen_at leaves the screen"
+    log "ok: window $seen_size (with frame) centred at $centred_at"
 }
 
 # Whether the window manager was told the window cannot be resized (minimum = maximum size).

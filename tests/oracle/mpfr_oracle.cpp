@@ -112,6 +112,49 @@ Extended Binary(Extended a, Extended b, Operation operation) {
 
 }  // namespace
 
+Extended FromUint64(uint64_t value) {
+    return Rounded([&](mpfr_ptr result) { return mpfr_set_uj(result, value, MPFR_RNDN); });
+}
+
+uint64_t ToUint64(Extended integral) {
+    ExponentRange range(kExtendedEmin, kExtendedEmax);
+    Number x;
+    Load(integral, x.get());
+    mpfr_abs(x.get(), x.get(), MPFR_RNDN);
+    return mpfr_get_uj(x.get(), MPFR_RNDN);
+}
+
+int BinaryExponent(Extended value) {
+    ExponentRange range(kExtendedEmin, kExtendedEmax);
+    Number x;
+    Load(value, x.get());
+    return static_cast<int>(mpfr_get_exp(x.get()) - 1);
+}
+
+int CompareMagnitudes(Extended a, Extended b) {
+    ExponentRange range(kExtendedEmin, kExtendedEmax);
+    Number x;
+    Number y;
+    Load(a, x.get());
+    Load(b, y.get());
+    const int order = mpfr_cmpabs(x.get(), y.get());
+    return (order > 0) - (order < 0);
+}
+
+Extended LargestFinite() {
+    ExponentRange range(kExtendedEmin, kExtendedEmax);
+    Number x;
+    mpfr_set_inf(x.get(), 1);
+    mpfr_nextbelow(x.get());
+    return Store(x.get());
+}
+
+Extended Infinity(bool negative) {
+    Number x;
+    mpfr_set_inf(x.get(), negative ? -1 : 1);
+    return Store(x.get());
+}
+
 Extended Add(Extended a, Extended b) { return Binary(a, b, mpfr_add); }
 Extended Multiply(Extended a, Extended b) { return Binary(a, b, mpfr_mul); }
 Extended Divide(Extended a, Extended b) { return Binary(a, b, mpfr_div); }

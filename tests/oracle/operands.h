@@ -33,6 +33,8 @@ public:
     Range AnyRange();
     // Any finite double, subnormals and both zeros included.
     double Double();
+    // An integer of a random bit length, 0 to 64 bits.
+    uint64_t Integer() { return Bits() >> Below(65 - 1) >> Below(2); }
     // A double like an amount read from a text: a few decimal digits, scaled.
     double AmountLike();
     uint64_t Below(uint64_t bound) { return std::uniform_int_distribution<uint64_t>(0, bound - 1)(random_); }

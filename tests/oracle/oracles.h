@@ -4,6 +4,7 @@
 // of one operation; an overflow gives infinity, a double overflow nothing.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "conversion/extended.h"
@@ -13,6 +14,12 @@ namespace oracle {
 using conversion::Extended;
 
 namespace mpfr {
+Extended FromUint64(uint64_t value);
+uint64_t ToUint64(Extended integral);
+int BinaryExponent(Extended value);
+int CompareMagnitudes(Extended a, Extended b);
+Extended LargestFinite();
+Extended Infinity(bool negative);
 Extended Add(Extended a, Extended b);
 Extended Multiply(Extended a, Extended b);
 Extended Divide(Extended a, Extended b);
@@ -26,6 +33,12 @@ Extended PowerOfTen(int n);
 #if defined(__x86_64__)
 #define KW_HAVE_X87_ORACLE 1
 namespace x87 {
+Extended FromUint64(uint64_t value);
+uint64_t ToUint64(Extended integral);
+int BinaryExponent(Extended value);
+int CompareMagnitudes(Extended a, Extended b);
+Extended LargestFinite();
+Extended Infinity(bool negative);
 Extended Add(Extended a, Extended b);
 Extended Multiply(Extended a, Extended b);
 Extended Divide(Extended a, Extended b);

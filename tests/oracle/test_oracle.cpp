@@ -7,6 +7,8 @@
 #include <cfloat>
 #include <cstdint>
 #include <functional>
+#include <iostream>
+#include <map>
 #include <limits>
 #include <optional>
 #include <string>
@@ -31,6 +33,10 @@ using Binary = Extended (*)(Extended, Extended);
 using Unary = Extended (*)(Extended);
 using ToDouble = std::optional<double> (*)(Extended);
 using FromDouble = Extended (*)(double);
+using FromInteger = Extended (*)(uint64_t);
+using ToInteger = uint64_t (*)(Extended);
+using Exponent = int (*)(Extended);
+using Comparison = int (*)(Extended, Extended);
 
 // One operation in the model and in each reference.
 template <typename Function>
@@ -56,10 +62,17 @@ const Operation<ToDouble> kRoundToDouble{"RoundToDouble", conversion::RoundToDou
                                          KW_X87(RoundToDouble)};
 const Operation<FromDouble> kFromDouble{"FromDouble", conversion::FromDouble, oracle::mpfr::FromDouble,
                                         KW_X87(FromDouble)};
+const Operation<FromInteger> kFromUint64{"FromUint64", conversion::FromUint64, oracle::mpfr::FromUint64,
+                                         KW_X87(FromUint64)};
+const Operation<ToInteger> kToUint64{"ToUint64", conversion::ToUint64, oracle::mpfr::ToUint64, KW_X87(ToUint64)};
+const Operation<Exponent> kBinaryExponent{"BinaryExponent", conversion::BinaryExponent, oracle::mpfr::BinaryExponent,
+                                          KW_X87(BinaryExponent)};
+const Operation<Comparison> kCompareMagnitudes{"CompareMagnitudes", conversion::CompareMagnitudes,
+                                               oracle::mpfr::CompareMagnitudes, KW_X87(CompareMagnitudes)};
 
-// Every infinity is the same overflow, whatever bits a format keeps below its exponent.
-bool Same(Extended a, Extended b) {
-    if (a.IsInfinite() || b.IsInfinite()) return a.IsInfinite() && b.IsInfinite() && a.Negative() == b.Negative();
+// Results are compared as bit patterns; an infinity too, with its integer bit set.
+template <typename Result>
+bool Same(const Result& a, const Result& b) {
     return a == b;
 }
 bool Same(std::optional<double> a, std::optional<double> b) {
@@ -69,11 +82,23 @@ bool Same(std::optional<double> a, std::optional<double> b) {
 std::string Show(Extended x) { return Hex(x); }
 std::string Show(std::optional<double> x) { return x ? Hex(*x) : "overflow"; }
 std::string Show(double x) { return Hex(x); }
+std::string Show(uint64_t x) { return std::to_string(x); }
+std::string Show(int x) { return std::to_string(x); }
 
-// Collects the mismatches of one test: the first few in full, then the count.
+// Collects the mismatches of one test: the first few in full, then the count. Prints how many
+// results were compared with each reference.
 class Mismatches {
 public:
     ~Mismatches() {
+        for (const auto& [operation, references] : compared_) {
+            std::cout << "  " << operation << " compared:";
+            const char* separator = " ";
+            for (const auto& [reference, count] : references) {
+                std::cout << separator << count << " with " << reference;
+                separator = ", ";
+            }
+            std::cout << "\n";
+        }
         if (count_ > kMismatchesShown) {
             ADD_FAILURE() << count_ << " mismatches in all (seed " << oracle::OracleSeed() << ")";
         }
@@ -82,6 +107,7 @@ public:
     template <typename Result>
     void Check(const char* operation, const std::string& operands, const Result& model, const char* reference_name,
                const Result& reference) {
+        ++compared_[operation][reference_name];
         if (Same(model, reference)) return;
         if (++count_ <= kMismatchesShown) {
             ADD_FAILURE() << operation << "(" << operands << "): model " << Show(model) << ", " << reference_name
@@ -89,10 +115,9 @@ public:
         }
     }
 
-    size_t Count() const { return count_; }
-
 private:
     size_t count_ = 0;
+    std::map<std::string, std::map<std::string, int64_t>> compared_;
 };
 
 template <typename Function, typename... Arguments>
@@ -137,6 +162,57 @@ TEST(ExtendedOracle, FromDoubleIsExact) {
         CheckOperation(mismatches, kFromDouble, d);
     }
     for (int64_t i = 0; i < kIterations; ++i) CheckOperation(mismatches, kFromDouble, operands.Double());
+}
+
+TEST(ExtendedOracle, FromUint64IsExact) {
+    Operands operands(oracle::OracleSeed() + 8);
+    Mismatches mismatches;
+    for (uint64_t n : {uint64_t{0}, uint64_t{1}, uint64_t{10}, uint64_t{1} << 63, ~uint64_t{0}}) {
+        CheckOperation(mismatches, kFromUint64, n);
+    }
+    for (int64_t i = 0; i < kIterations; ++i) CheckOperation(mismatches, kFromUint64, operands.Integer());
+}
+
+// What writing a number needs besides arithmetic: the binary exponent for the first estimate
+// of the decimal one, the comparison with 10^18 and the 18-digit integer.
+TEST(ExtendedOracle, ExponentComparisonAndIntegerForWriting) {
+    Operands operands(oracle::OracleSeed() + 9);
+    Mismatches mismatches;
+    const Extended ten_to_the_18 = conversion::FromUint64(1'000'000'000'000'000'000);
+    for (int64_t i = 0; i < kIterations; ++i) {
+        const Extended value = operands.Value(operands.AnyRange());
+        if (!value.IsZero()) CheckOperation(mismatches, kBinaryExponent, value);
+        Extended neighbour = value;  // one unit up or down, as long as it stays a valid encoding
+        neighbour.significand += operands.Below(3) - 1;
+        if ((neighbour.significand >> 63) != (value.significand >> 63)) neighbour = value;
+        switch (operands.Below(4)) {
+            case 0: CheckOperation(mismatches, kCompareMagnitudes, value, value); break;
+            case 1: CheckOperation(mismatches, kCompareMagnitudes, value, neighbour); break;
+            case 2: CheckOperation(mismatches, kCompareMagnitudes, value, operands.Value(operands.AnyRange())); break;
+            default: {
+                Extended near_limit = ten_to_the_18;
+                near_limit.significand += operands.Below(5) - 2;
+                CheckOperation(mismatches, kCompareMagnitudes, near_limit, ten_to_the_18);
+            }
+        }
+        const Extended integral = conversion::RoundToInteger(operands.Value(Range::kIntegerEdges));
+        if (integral.BiasedExponent() < Extended::kExponentBias + 64) CheckOperation(mismatches, kToUint64, integral);
+    }
+}
+
+TEST(ExtendedOracle, FormatConstants) {
+    Mismatches mismatches;
+    mismatches.Check("LargestFinite", "", conversion::LargestFinite(), "MPFR", oracle::mpfr::LargestFinite());
+    for (bool negative : {false, true}) {
+        const std::string sign = negative ? "negative" : "positive";
+        mismatches.Check("Infinity", sign, conversion::Infinity(negative), "MPFR", oracle::mpfr::Infinity(negative));
+#if defined(KW_HAVE_X87_ORACLE)
+        mismatches.Check("Infinity", sign, conversion::Infinity(negative), "x87", oracle::x87::Infinity(negative));
+#endif
+    }
+#if defined(KW_HAVE_X87_ORACLE)
+    mismatches.Check("LargestFinite", "", conversion::LargestFinite(), "x87", oracle::x87::LargestFinite());
+#endif
 }
 
 TEST(ExtendedOracle, TimesTenPlusADigit) {
@@ -210,7 +286,7 @@ TEST(ExtendedOracle, RoundToIntegerTiesToEven) {
         const Extended half = conversion::Divide(conversion::Add(conversion::FromUint64(2 * n), kOne),
                                                  conversion::FromUint64(2));
         Extended nudged = half;
-        nudged.significand += operands.Below(3);
+        if (nudged.significand < ~uint64_t{0} - 2) nudged.significand += operands.Below(3);
         nudged.significand -= operands.Below(2) && nudged.significand > (uint64_t{1} << 63) ? 1 : 0;
         CheckOperation(mismatches, kRoundToInteger, operands.Below(2) ? conversion::Negate(half) : half);
         CheckOperation(mismatches, kRoundToInteger, nudged);
@@ -249,7 +325,7 @@ TEST(ExtendedOracle, EveryTablePowerOfTenIsCorrectlyRounded) {
 // The scaling of the number rules, rebuilt from one reference's multiply and divide and the
 // exactly computed powers.
 conversion::ScaledValue ReferenceScale(Extended value, int64_t k, Binary multiply, Binary divide) {
-    if (k <= -5120) return {Extended{}, false};
+    if (k <= -5120) return {Extended{}, false};  // the values scaled here are positive: +0
     const int64_t m = k < 0 ? -k : k;
     const Binary step = k < 0 ? divide : multiply;
     conversion::ScaledValue scaled{value, false};
@@ -265,8 +341,7 @@ void CheckScale(Mismatches& mismatches, Extended value, int64_t k) {
     const conversion::ScaledValue model = conversion::ScaleByPowerOfTen(value, k);
     const std::string operands = Hex(value) + ", " + std::to_string(k);
     auto check = [&](const char* name, const conversion::ScaledValue& reference) {
-        const bool both_zero = k <= -5120 && model.value.IsZero() && reference.value.IsZero();
-        if (!both_zero) mismatches.Check("ScaleByPowerOfTen", operands, model.value, name, reference.value);
+        mismatches.Check("ScaleByPowerOfTen", operands, model.value, name, reference.value);
         if (model.overflow != reference.overflow) {
             mismatches.Check("ScaleByPowerOfTen (overflow flag)", operands, model.overflow ? 1.0 : 0.0, name,
                              reference.overflow ? 1.0 : 0.0);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace oracle::x87 {
 namespace {
@@ -43,6 +44,38 @@ Extended Store(long double value) {
 }
 
 }  // namespace
+
+Extended FromUint64(uint64_t value) {
+    ControlWord control;
+    volatile uint64_t x = value;
+    return Store(static_cast<long double>(x));
+}
+
+uint64_t ToUint64(Extended integral) {
+    ControlWord control;
+    volatile long double x = Load(integral);
+    return static_cast<uint64_t>(std::fabs(x));
+}
+
+int BinaryExponent(Extended value) {
+    ControlWord control;
+    volatile long double x = Load(value);
+    return std::ilogb(x);
+}
+
+int CompareMagnitudes(Extended a, Extended b) {
+    ControlWord control;
+    const long double x = std::fabs(Load(a));
+    const long double y = std::fabs(Load(b));
+    return (x > y) - (x < y);
+}
+
+Extended LargestFinite() { return Store(std::numeric_limits<long double>::max()); }
+
+Extended Infinity(bool negative) {
+    const long double infinity = std::numeric_limits<long double>::infinity();
+    return Store(negative ? -infinity : infinity);
+}
 
 Extended Add(Extended a, Extended b) {
     ControlWord control;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <string>
 
 #include "vcl/dialogs.h"
 
@@ -124,6 +126,9 @@ quintptr ExecutableStart() {
 }
 
 void SomeCodeOfThisProgram() {}
+
+// Run with this argument, the test program shows a box before any QApplication exists.
+const char* const kBoxWithoutGui = "--box-without-gui";
 
 }  // namespace
 
@@ -348,8 +353,10 @@ private slots:
         QVERIFY(seen.view.text_geometry.width() <= kPrimary.width() / 2);
         QCOMPARE(seen.view.lines.join("").remove(' '), QString(text).remove(' '));
         const QFontMetrics metrics(seen.box ? seen.box->font() : QApplication::font());
-        for (const QString& line : seen.view.lines)
-            QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <= kPrimary.width() / 2, qPrintable(line));
+        for (const QString& line : seen.view.lines) {
+            QVERIFY2(metrics.horizontalAdvance(line) <= kPrimary.width() / 2, qPrintable(line));
+            QVERIFY2(!line.endsWith(' '), qPrintable(line));
+        }
     }
 
     // The message of a failed conversion of a megabyte of digits: the box stays on the screen,
@@ -376,8 +383,8 @@ private slots:
 
     // ---- Modality and the focus afterwards -------------------------------------------------
 
-    // While a box is up, the main window takes no clicks and no keys; afterwards it is active
-    // again with the focus on the control that had it.
+    // While a box is up, the main window is disabled and takes no clicks and no keys;
+    // afterwards it is active again with the focus on the control that had it.
     void modality_data() {
         QTest::addColumn<bool>("errorBox");
         QTest::newRow("information dialog") << false;
@@ -403,7 +410,7 @@ private slots:
         QVERIFY(seen.shown);
         QCOMPARE(main.clicks, 0);
         QCOMPARE(main.result->text(), QString());
-        QCOMPARE(disabled_while_up, errorBox);
+        QVERIFY(disabled_while_up);
         QVERIFY(main.window.isEnabled());
         QTRY_COMPARE(QApplication::activeWindow(), &main.window);
         QCOMPARE(QApplication::focusWidget(), main.result);
@@ -412,8 +419,8 @@ private slots:
         QCOMPARE(main.result->text(), QString("x"));
     }
 
-    // The error box disables only what was visible and enabled, and gives back only that.
-    void errorBoxDisablesEveryVisibleWindow() {
+    // A box disables only what was visible and enabled, and gives back only that.
+    void boxDisablesEveryVisibleWindow() {
         MainWindow main;
         QVERIFY(main.Ready());
         QWidget second;
@@ -458,6 +465,18 @@ private slots:
         QVERIFY(outer.shown && inner.shown && outer.closed_by_user && inner.closed_by_user);
         QTRY_COMPARE(QApplication::activeWindow(), &main.window);
         QCOMPARE(QApplication::focusWidget(), main.amount);
+    }
+
+    // Where no box can be shown (no QApplication, as when there is no display), the text is
+    // one line on standard error.
+    void boxWithoutGui() {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {kBoxWithoutGui});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(child.readAllStandardError()),
+                 "Anwendungsfehler: Exception E in Modul m bei 00000010. Kein Bildschirm.\n");
     }
 
     // ---- The start-up error text ---------------------------------------------------------
@@ -511,6 +530,10 @@ private slots:
 
 // Two screens, so that the choice of screen shows.
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == kBoxWithoutGui) {
+        vcl::ShowStartupErrorBox("Exception E in Modul m bei 00000010.\r\nKein Bildschirm.\r\n");
+        return 0;
+    }
     QTemporaryFile config;
     if (!config.open()) return 2;
     config.write(R"({"screens": [

@@ -244,6 +244,11 @@ private slots:
         app_->Run();
         SetStartupShowMode(10);
         QCOMPARE(int(form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)), state);
+        if (state == Qt::WindowNoState) {
+            QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+            QCOMPARE(form->frameGeometry().topLeft(), CenteredPosition(screen, form->frameGeometry().size()));
+        }
+        QCOMPARE(form->ActiveControl(), static_cast<TWinControl*>(form->Field("Feld")));
     }
 };
 

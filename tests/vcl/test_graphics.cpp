@@ -571,6 +571,10 @@ void GraphicsTest::unregisteredKindLoadsEmptyWithoutError() {
     QCOMPARE(picture.Height(), 0);
     picture.LoadFromLayout("TGIFImage", std::string("\xff\x00garbage", 9));
     QVERIFY(picture.Empty());
+    vcl::RegisterPictureKind("TNothing", {}, "", [] { return std::unique_ptr<vcl::TGraphic>(); });
+    picture.LoadFromLayout("TNothing", "bytes");
+    QVERIFY(picture.Empty());
+    vcl::UnregisterPictureKind("TNothing");
     QImage canvas(4, 4, QImage::Format_RGB32);
     QPainter painter(&canvas);
     picture.Draw(painter, QRect(0, 0, 4, 4));  // an empty picture draws nothing, no crash

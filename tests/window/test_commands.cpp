@@ -56,6 +56,7 @@ private slots:
             row("Alt+Shift+I", Qt::Key_I, alt | shift, Converts);
             row("Alt+S", Qt::Key_S, alt, Closes);
             row("Alt+X", Qt::Key_X, alt, Nothing);
+            row("Alt+Space", Qt::Key_Space, alt, Nothing);  // left to the window menu
             row("i", Qt::Key_I, none, onButton ? Converts : editable ? Types : Nothing);
             row("I", Qt::Key_I, shift, onButton ? Converts : editable ? Types : Nothing);
             row("s", Qt::Key_S, none, onButton ? Closes : editable ? Types : Nothing);
@@ -92,6 +93,27 @@ private slots:
         QCOMPARE(Form1->EdtDollar->Text() != "12,50", effect == Types);
         QVERIFY(Form1->isVisible());
         QCOMPARE(QApplication::focusWidget(), Named(focus)->Widget());  // no command moves the focus
+    }
+
+    // The search skips a button that cannot take the focus, so the information button's
+    // accelerator answers once the convert button is disabled or hidden.
+    void acceleratorSkipsButtonsThatCannotTakeTheFocus_data() {
+        QTest::addColumn<bool>("hide");
+        QTest::newRow("disabled") << false;
+        QTest::newRow("hidden") << true;
+    }
+    void acceleratorSkipsButtonsThatCannotTakeTheFocus() {
+        QFETCH(bool, hide);
+        Counters counters;
+        CountClicks(counters);
+        if (hide) Form1->BitBtnDollarInEuro->SetVisible(false);
+        else Form1->BitBtnDollarInEuro->SetEnabled(false);
+        DialogWatcher watcher(Form1);
+        QTest::keyClick(Form1->windowHandle(), Qt::Key_I, Qt::AltModifier);
+        QCOMPARE(counters.converts, 0);
+        QCOMPARE(counters.informs, 1);
+        QCOMPARE(watcher.Seen().size(), 1);
+        QCOMPARE(watcher.Seen()[0].title, QString("Informationen"));
     }
 
     void arrowsMoveTheFocusFromAButton_data() {

@@ -204,6 +204,48 @@ private slots:
         if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
     }
 
+    // The classic three-dimensional look, pixel by pixel (points relative to the control;
+    // negative coordinates count from its right or bottom edge).
+    void classicLook_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<int>("role");
+        QTest::newRow("panel raised: light top left") << "PnlUeberschrift" << QPoint(0, 0) << int(QPalette::Light);
+        QTest::newRow("panel raised: dark bottom right") << "PnlUeberschrift" << QPoint(-1, -1) << int(QPalette::Dark);
+        QTest::newRow("panel face") << "PnlUeberschrift" << QPoint(4, 4) << int(QPalette::Button);
+        QTest::newRow("bevel lowered: dark top left") << "BvlKurs" << QPoint(0, 0) << int(QPalette::Dark);
+        QTest::newRow("bevel lowered: light bottom right") << "BvlKurs" << QPoint(-1, -1) << int(QPalette::Light);
+        QTest::newRow("bevel inside shows the window") << "BvlKurs" << QPoint(4, 4) << int(QPalette::Button);
+        QTest::newRow("label opaque on the face") << "LblDollar" << QPoint(-1, -1) << int(QPalette::Button);
+        QTest::newRow("field background") << "EdtDollar" << QPoint(-5, -5) << int(QPalette::Base);
+        QTest::newRow("read-only field background") << "EdtEuro" << QPoint(-5, -5) << int(QPalette::Base);
+        QTest::newRow("button without focus: raised") << "BitBtnSchliessen" << QPoint(0, 0) << int(QPalette::Light);
+    }
+    void classicLook() {
+        QFETCH(QString, name);
+        QFETCH(QPoint, at);
+        QFETCH(int, role);
+        QImage shot = Form1->grab().toImage();
+        QRect bounds = Control(qPrintable(name))->Widget()->geometry();
+        QPoint point(at.x() >= 0 ? bounds.left() + at.x() : bounds.right() + 1 + at.x(),
+                     at.y() >= 0 ? bounds.top() + at.y() : bounds.bottom() + 1 + at.y());
+        QCOMPARE(shot.pixelColor(point), WindowsPalette().color(QPalette::ColorRole(role)));
+    }
+
+    void focusedButtonCarriesTheMarks() {
+        TBitBtn* button = Form1->BitBtnInformation;
+        QImage before = button->grab().toImage();
+        button->setFocus(Qt::TabFocusReason);
+        QImage after = button->grab().toImage();
+        const QPalette colours = WindowsPalette();
+        QCOMPARE(before.pixelColor(0, 0), colours.color(QPalette::Light));
+        QCOMPARE(after.pixelColor(0, 0), colours.color(QPalette::Shadow));  // the dark outline
+        int dots = 0;  // the dotted focus rectangle, 4 pixels inside the edges
+        for (int x = 4; x < button->width() - 4; ++x) dots += after.pixelColor(x, 4) != colours.color(QPalette::Button);
+        QVERIFY(dots > button->width() / 4);
+        for (int x = 4; x < button->width() - 4; ++x) QCOMPARE(before.pixelColor(x, 4), colours.color(QPalette::Button));
+    }
+
     void photographFillsItsBox() {
         if (!QFile::exists(":/resources/geld.jpg")) QSKIP("the photograph resource is not linked into this build yet");
         QCOMPARE(Form1->ImgGeld->Picture().Width(), 181);
