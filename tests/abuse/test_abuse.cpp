@@ -260,6 +260,24 @@ QString Describe(QWidget* widget) {
 
 TWinControl* Named(const char* name) { return dynamic_cast<TWinControl*>(Form1->FindComponent(name)); }
 
+// From posting an event to the loop to its handling, with whatever the burst left queued.
+qint64 QueuedEventLatency() {
+    QEventLoop loop;
+    QElapsedTimer clock;
+    qint64 latency = -1;
+    QTimer::singleShot(kHangMs, &loop, &QEventLoop::quit);
+    clock.start();
+    QMetaObject::invokeMethod(
+        &loop,
+        [&] {
+            latency = clock.nsecsElapsed();
+            loop.quit();
+        },
+        Qt::QueuedConnection);
+    loop.exec();
+    return latency;
+}
+
 // Notes every menu that is shown.
 class MenuWatch : public QObject {
 public:
@@ -731,23 +749,6 @@ private:
         return handledAfter;
     }
 
-    // From posting an event to the loop to its handling, with whatever the burst left queued.
-    static qint64 QueuedEventLatency() {
-        QEventLoop loop;
-        QElapsedTimer clock;
-        qint64 latency = -1;
-        QTimer::singleShot(kHangMs, &loop, &QEventLoop::quit);
-        clock.start();
-        QMetaObject::invokeMethod(
-            &loop,
-            [&] {
-                latency = clock.nsecsElapsed();
-                loop.quit();
-            },
-            Qt::QueuedConnection);
-        loop.exec();
-        return latency;
-    }
 
     void CloseAnyPopup() {
         if (QApplication::activePopupWidget() != nullptr) {
@@ -831,6 +832,13 @@ qint64 Maximum(const std::vector<qint64>& values) {
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
+// The same measurement on the freshly shown window, before any abuse: the figures' baseline.
+qint64 IdleLatency() {
+    std::vector<qint64> latencies;
+    for (int i = 0; i < 21; ++i) latencies.push_back(QueuedEventLatency());
+    return Median(latencies);
+}
+
 void PrintFigures(const Figures& figures, std::uint64_t seed, qint64 elapsedMs) {
     qInfo("abuse: KW_ABUSE_SEED=%llu, %ld inputs in %lld ms", static_cast<unsigned long long>(seed), figures.inputs,
           static_cast<long long>(elapsedMs));
@@ -900,10 +908,12 @@ private slots:
         HangGuard guard(seed);
         Abuser abuser(window_, seed, VerboseFromEnvironment());
         abuser.Progress(guard);
+        const qint64 idle = IdleLatency();
         QElapsedTimer clock;
         clock.start();
         abuser.Run(inputs);
         PrintFigures(abuser.Result(), seed, clock.elapsed());
+        qInfo("abuse: baseline: an event queued to the idle loop before the run was handled in median %.3f ms", idle / 1e6);
         QVERIFY2(abuser.Faults().isEmpty(), qPrintable(abuser.Faults().join('\n')));
         QVERIFY(abuser.Result().inputs == inputs);
     }
@@ -964,12 +974,13 @@ private slots:
         QVERIFY(!window_.App().Terminated());
     }
 
-    // Two error boxes straight after one another: the second is asked for before the
-    // activation that the first gives back has arrived. Both must give the window and the
-    // focus back all the same.
+    // Two boxes straight after one another: the second is asked for before the activation
+    // that the first gives back has arrived. Both must give the window and the focus back
+    // all the same.
     void boxesInARowGiveTheFocusBack_data() {
         QTest::addColumn<QString>("input");
         QTest::newRow("double click on convert") << "double click";
+        QTest::newRow("double click on information") << "double click on information";
         QTest::newRow("Alt+I twice") << "Alt+I twice";
         QTest::newRow("Enter twice on convert") << "Enter twice";
     }
@@ -977,13 +988,16 @@ private slots:
         QFETCH(QString, input);
         Form1->EdtDollar->SetText("abc");
         QWidget* convert = Form1->BitBtnDollarInEuro;
-        QWidget* focus = input == "Alt+I twice" ? static_cast<QWidget*>(Form1->EdtDollar) : convert;
+        QWidget* information = Form1->BitBtnInformation;
+        QWidget* focus = input == "Alt+I twice"                    ? static_cast<QWidget*>(Form1->EdtDollar)
+                         : input == "double click on information" ? information
+                                                                   : convert;
         focus->setFocus(Qt::TabFocusReason);
         QStringList faults;
         BoxCloser closer([] { return CloseBy::Enter; }, [](QDialog&, const MessageBoxView&) {},
                          [&](const QString& what) { faults << what; });
-        if (input == "double click") {
-            QTest::mouseDClick(Form1->windowHandle(), Qt::LeftButton, {}, convert->geometry().center());
+        if (input.startsWith("double click")) {
+            QTest::mouseDClick(Form1->windowHandle(), Qt::LeftButton, {}, focus->geometry().center());
         } else {
             const Qt::Key key = input == "Alt+I twice" ? Qt::Key_I : Qt::Key_Return;
             const Qt::KeyboardModifiers modifiers = input == "Alt+I twice" ? Qt::AltModifier : Qt::NoModifier;
