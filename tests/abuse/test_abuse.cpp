@@ -1,8 +1,8 @@
 // The running main window under thousands of seeded random inputs: keys with and without
 // Alt, Shift and Ctrl, typed characters far beyond ASCII, pastes up to a megabyte, mouse
-// clicks anywhere and on each button. Every box that comes up is closed as a user would;
-// the window must never crash, leak, hang or lose its way, and must still convert 12,50
-// into 9,75 afterwards.
+// clicks anywhere and on each button, changes of the regional settings. Every box that comes
+// up is closed as a user would; the window must never crash, leak, hang or lose its way, and
+// must still convert 12,50 into 9,75 afterwards.
 //
 //   KW_ABUSE_SEED=<number>    replays a run (every run prints its seed)
 //   KW_ABUSE_INPUTS=<number>  how many random inputs (default KW_ABUSE_DEFAULT_INPUTS)
@@ -21,11 +21,13 @@
 #include <QClipboard>
 #include <QEventLoop>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScreen>
 
 #include "box_closer.h"
 #include "conversion/dollar_in_euro.h"
 #include "conversion/exceptions.h"
+#include "conversion/format_settings.h"
 #include "keyboard.h"
 #include "kw_window_fixture.h"
 #include "random_text.h"
@@ -43,6 +45,8 @@ constexpr int kHangMs = 10000;            // a queued event not handled by then:
 constexpr int kStallSeconds = 120;        // one input that takes this long: the program hangs
 constexpr int kMegabyte = 1 << 20;
 constexpr int kLongField = 1 << 16;       // every key costs time in a field longer than this
+const char* const kGerman = "de_DE.UTF-8";
+const char* const kAmerican = "en_US.UTF-8";
 
 std::uint64_t SeedFromEnvironment() {
     if (const char* text = std::getenv("KW_ABUSE_SEED"); text != nullptr && *text != '\0')
@@ -372,7 +376,8 @@ private:
         if (pick < 71) return Paste();
         if (pick < 85) return MouseAnywhere();
         if (pick < 94) return ClickButton();
-        if (pick < 98) return PopupInput();
+        if (pick < 97) return PopupInput();
+        if (pick < 98) return SettingsChange();
         return CloseRequest();
     }
 
@@ -567,6 +572,21 @@ private:
         Key(key.key);
     }
 
+    // The desktop announces changed regional settings: German (decimal comma) or American
+    // (decimal point), so that the next conversion reads by the other separator.
+    void SettingsChange() {
+        if (!haveLocales_) return KeyClick();
+        const bool german = random_.Percent(50);
+        Log(QStringLiteral("the regional settings become %1").arg(german ? "German" : "American"));
+        AnnounceSettings(german ? kGerman : kAmerican);
+    }
+
+    static void AnnounceSettings(const char* locale) {
+        qputenv("LC_ALL", locale);
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(qApp, &change);
+    }
+
     // The window system's close request (the close box, Alt+F4 where a window manager takes it).
     void CloseRequest() {
         Log(QStringLiteral("close request"));
@@ -661,8 +681,14 @@ private:
         }
     }
 
-    // As a user would: a click into the amount field, Ctrl+A, "12,50", Alt+I.
+    // As a user would: a click into the amount field, Ctrl+A, "12,50", Alt+I (with German
+    // settings again, if the run changed them).
     void CheckWindowWorks() {
+        if (conversion::DecimalSeparator() != ',') {
+            Log(QStringLiteral("(the regional settings become German again)"));
+            AnnounceSettings(kGerman);
+            if (conversion::DecimalSeparator() != ',') Fault(QStringLiteral("the announced German settings were not taken"));
+        }
         if (!WaitFor([] { return QApplication::activeWindow() == Form1; }))
             Fault(QStringLiteral("the main window is no longer the active window"));
         Click(Form1->EdtDollar);
@@ -723,6 +749,9 @@ private:
     QMetaObject::Connection focusTracking_;
     Qt::MouseButton held_ = Qt::NoButton;
     MenuWatch menus_;
+    // Both locales are there to switch between (the project's install script makes them).
+    const bool haveLocales_ = conversion::DecimalSeparatorOfLocale(kGerman) == ',' &&
+                              conversion::DecimalSeparatorOfLocale(kAmerican) == '.';
 };
 
 qint64 Median(std::vector<qint64> values) {
@@ -808,6 +837,9 @@ private slots:
         const long inputs = InputsFromEnvironment();
         qInfo("abuse: KW_ABUSE_SEED=%llu KW_ABUSE_INPUTS=%ld (set both to replay this run)",
               static_cast<unsigned long long>(seed), inputs);
+        const QByteArray localeBefore = qgetenv("LC_ALL");
+        const bool hadLocale = qEnvironmentVariableIsSet("LC_ALL");
+        auto restoreLocale = qScopeGuard([&] { hadLocale ? qputenv("LC_ALL", localeBefore) : qunsetenv("LC_ALL"); });
         HangGuard guard(seed);
         Abuser abuser(window_, seed, VerboseFromEnvironment());
         abuser.Progress(guard);
