@@ -108,10 +108,18 @@ private:
             }
             line.setLineWidth(max_width);
             if (line.textStart() > 0) DropTrailingBlanks(lines_.last());  // it wrapped there
-            lines_.append(paragraph.mid(line.textStart(), line.textLength()));
+            lines_.append(CutToWidth(paragraph.mid(line.textStart(), line.textLength()), max_width));
         }
         layout.endLayout();
         return left_over;
+    }
+
+    // A line that no break could shorten (one character with a thousand combining marks, say)
+    // is cut with the ellipsis, so that the box never grows wider than its limit.
+    QString CutToWidth(const QString& line, int max_width) const {
+        const QFontMetrics metrics(font());
+        if (metrics.horizontalAdvance(line) <= max_width) return line;
+        return metrics.elidedText(line, Qt::ElideRight, max_width);
     }
 
     static void DropTrailingBlanks(QString& line) {
@@ -264,22 +272,30 @@ private:
 // ---- Modality: what a box changes in the rest of the program, and gives back ------------------
 
 // Remembers the active window and its focused control, and makes them active and focused
-// again when the box has gone.
+// again when the box has gone. Activation arrives later, through the event queue: a box that
+// follows at once (two clicks of a double click) finds no active window yet and takes the one
+// the previous box is giving back.
 class FocusReturn {
 public:
     FocusReturn()
-        : window_(QApplication::activeWindow()),
+        : window_(QApplication::activeWindow() ? QApplication::activeWindow() : BeingGivenBack().data()),
           focus_(window_ ? window_->focusWidget() : nullptr) {}
     ~FocusReturn() {
         if (!window_) return;
         if (focus_ && focus_->window() == window_) focus_->setFocus(Qt::ActiveWindowFocusReason);
         window_->activateWindow();
+        BeingGivenBack() = window_;
     }
     FocusReturn(const FocusReturn&) = delete;
     FocusReturn& operator=(const FocusReturn&) = delete;
     QWidget* Window() const { return window_; }
 
 private:
+    static QPointer<QWidget>& BeingGivenBack() {
+        static QPointer<QWidget> window;
+        return window;
+    }
+
     QPointer<QWidget> window_;
     QPointer<QWidget> focus_;
 };
