@@ -43,20 +43,6 @@ check_frame() {
     log "ok: fixed size, a close box, no minimise or maximise box asked for"
 }
 
-close_by() {
-    local way=$1 box=$2
-    case $way in
-        Escape | Return | space) press "$way" ;;
-        alt+F4) press alt+F4 ;;                       # openbox turns this into a close request
-        close-box) close_box "$box" ;;
-        click-OK)
-            local x y w h
-            read -r x y w h < <(geometry_of "$box")
-            click_at "$box" $((w / 2)) $((h - 22))
-            ;;
-    esac
-}
-
 # ---- The information dialog ------------------------------------------------------------------
 click_at "$main" "${info_button[@]}"
 wait_for_window "Informationen"
@@ -69,7 +55,7 @@ sleep 0.3
 window_titled "Informationen" >/dev/null || fail "the letter a closed the information dialog"
 
 for way in Escape Return space alt+F4 close-box click-OK; do
-    close_by "$way" "$box"
+    close_box_by "$way" "$box"
     expect_closed "Informationen"
     expect_result MessageDlg
     wait_until 10 is_active "$main" || fail "the probe window is not active again after $way"
@@ -95,7 +81,7 @@ box=$window
 log "error box $box is up, titled \"dialogprobe\""
 check_frame "$box"
 check_centred "$box"
-close_by Return "$box"
+close_box_by Return "$box"
 expect_closed "dialogprobe"
 expect_result ShowErrorBox
 wait_until 10 is_active "$main" || fail "the probe window is not active again after the error box"
@@ -110,7 +96,7 @@ click_at "$main" "${error_button[@]}"
 wait_for_window "dialogprobe" 60
 box=$window
 check_centred "$box"
-close_by click-OK "$box"
+close_box_by click-OK "$box"
 expect_closed "dialogprobe"
 expect_result ShowErrorBox
 log "ok: the error box for a megabyte of text fit the screen and closed with a click on OK"

@@ -57,15 +57,7 @@ info_opens_then_closes_by() {
     wait_for_window "Informationen"
     box=$window
     check_centred "$box"
-    case $how_close in
-        close-box) close_box "$box" ;;
-        click-OK)
-            local x y w h
-            read -r x y w h < <(geometry_of "$box")
-            click_at "$box" $((w / 2)) $((h - 22))
-            ;;
-        *) press "$how_close" ;;
-    esac
+    close_box_by "$how_close" "$box"
     expect_closed "Informationen"
     app_running || fail "closing the information dialog with $how_close ended the program"
     wait_until 10 is_active "$main" || fail "the main window is not active again after $how_close"

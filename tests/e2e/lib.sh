@@ -201,6 +201,21 @@ click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 # The close box: the request a title bar's close button makes to the window manager.
 close_box() { wmctrl -i -c "$1"; }
 
+# Closes a message box one way: close-box, click-OK (the button centred at its foot), or a key
+# (Escape, Return, space, alt+F4 — openbox turns the last into a close request).
+close_box_by() {
+    local way=$1 box=$2
+    case $way in
+        close-box) close_box "$box" ;;
+        click-OK)
+            local x y w h
+            read -r x y w h < <(geometry_of "$box")
+            click_at "$box" $((w / 2)) $((h - 22))
+            ;;
+        *) press "$way" ;;
+    esac
+}
+
 # ---- The clipboard ----------------------------------------------------------------------------
 
 clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
