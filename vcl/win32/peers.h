@@ -1,0 +1,269 @@
+// The Win32 peers. Each windowed control's peer keeps the properties it was given, so that a
+// handle made only once the control has a parent (CreateWindowEx needs it) gets them all.
+#pragma once
+
+#include "vcl/win32/win32.h"
+
+#include <string>
+#include <vector>
+
+#include "conversion/exceptions.h"
+
+namespace vcl {
+class TBitBtn;
+class TCustomForm;
+class TEdit;
+class TImage;
+class TPanel;
+}  // namespace vcl
+
+namespace vcl::win32 {
+
+// The system refused to make a window class or a window.
+class EOutOfResources : public conversion::Exception {
+public:
+    explicit EOutOfResources(std::string message);
+    const char* ClassName() const noexcept override { return "EOutOfResources"; }
+};
+
+class WindowPeer;
+class FormPeer;
+
+WindowPeer* PeerOf(HWND hwnd);
+// The form peer of the top-level window that holds hwnd, or nullptr.
+FormPeer* FormOf(HWND hwnd);
+
+// A control without a window of its own: its parent paints it, in creation order.
+class PaintedPeer {
+public:
+    virtual ~PaintedPeer();
+    virtual void PaintOn(HDC dc) = 0;  // dc: the parent's client area
+
+protected:
+    void MoveTo(WindowPeer* container);
+    void Repaint();
+    void Detach();
+
+    TRect bounds_;
+    bool visible_ = true;
+    TFont font_;
+    TColor color_ = clBtnFace;
+    WindowPeer* container_ = nullptr;
+
+    friend class WindowPeer;
+};
+
+class WindowPeer {
+public:
+    explicit WindowPeer(TWinControl& control);
+    virtual ~WindowPeer();
+    WindowPeer(const WindowPeer&) = delete;
+    WindowPeer& operator=(const WindowPeer&) = delete;
+
+    HWND Hwnd() const { return hwnd_; }
+    TWinControl& Control() const { return control_; }
+    const TFont& Font() const { return font_; }
+    TColor Color() const { return color_; }
+
+    void Attach(HWND hwnd);
+    // Every message of the window passes here first; the default reports the focus.
+    virtual LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void InvalidateArea(const TRect& area);
+
+    void TakeFocus();
+    // The focus comes by Tab or an arrow key (an edit field then selects its text).
+    virtual void FocusByKeyboard() { TakeFocus(); }
+    bool HasFocus() const;
+    bool CanTakeFocusByKey() const;
+
+protected:
+    // Makes the handle as a child of parent and Attach()es it; the properties follow.
+    virtual void MakeHandle(HWND) {}
+    void PlaceInParent(TControlPeer* parent);
+    void Subclass();
+    LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
+    void PaintChildren(HDC dc, const RECT& update);
+
+    void ApplyBounds(const TRect& bounds);
+    void ApplyVisible(bool visible);
+    void ApplyEnabled(bool enabled);
+    void ApplyFont(const TFont& font);
+    void ApplyColor(TColor color);
+    void ApplyFocusMode(TFocusMode mode);
+
+    TWinControl& control_;
+    HWND hwnd_ = nullptr;
+    HWND parentHwnd_ = nullptr;
+    WNDPROC original_ = nullptr;
+    TRect bounds_;
+    bool visible_ = true;
+    bool enabled_ = true;
+    TFont font_;
+    TColor color_ = clBtnFace;
+    TFocusMode focusMode_ = TFocusMode::Tab;
+
+private:
+    void ApplyAll();
+
+    std::vector<PaintedPeer*> painted_;
+    friend class PaintedPeer;
+};
+
+// The layer's peer interface on top of a window.
+template <class Interface>
+class Windowed : public Interface, public WindowPeer {
+public:
+    using WindowPeer::WindowPeer;
+    void SetParent(TControlPeer* parent) override { PlaceInParent(parent); }
+    void SetBounds(const TRect& bounds) override { ApplyBounds(bounds); }
+    void SetVisible(bool visible) override { ApplyVisible(visible); }
+    void SetEnabled(bool enabled) override { ApplyEnabled(enabled); }
+    void SetFont(const TFont& font) override { ApplyFont(font); }
+    void SetColor(TColor color) override { ApplyColor(color); }
+    void Invalidate() override {
+        if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, TRUE);
+    }
+    TSize TextExtent(const std::string& text) const override { return MeasureText(font_, text); }
+    void SetFocusMode(TFocusMode mode) override { ApplyFocusMode(mode); }
+    void SetFocus() override { TakeFocus(); }
+    bool Focused() const override { return HasFocus(); }
+};
+
+// The layer's peer interface for a control its parent paints.
+template <class Interface>
+class Painted : public Interface, public PaintedPeer {
+public:
+    void SetParent(TControlPeer* parent) override { MoveTo(dynamic_cast<WindowPeer*>(parent)); }
+    void SetBounds(const TRect& bounds) override {
+        Repaint();
+        bounds_ = bounds;
+        Repaint();
+    }
+    void SetVisible(bool visible) override {
+        visible_ = visible;
+        Repaint();
+    }
+    void SetEnabled(bool) override {}
+    void SetFont(const TFont& font) override {
+        font_ = font;
+        Repaint();
+    }
+    void SetColor(TColor color) override {
+        color_ = color;
+        Repaint();
+    }
+    void Invalidate() override { Repaint(); }
+    TSize TextExtent(const std::string& text) const override { return MeasureText(font_, text); }
+};
+
+class FormPeer : public Windowed<TFormPeer> {
+public:
+    explicit FormPeer(TCustomForm& form);
+    TCustomForm& Form() const { return form_; }
+
+    void SetParent(TControlPeer*) override {}
+    void SetBounds(const TRect&) override {}  // a form is sized by its client size, placed by MoveTo
+    void SetCaption(const std::string& caption) override;
+    void SetFixedClientSize(TSize size) override;
+    void CreateHandle() override {}  // made with the peer
+    TSize OuterSize() const override;
+    void MoveTo(TPoint where) override;
+    void Show(TShowMode mode) override;
+    void Hide() override;
+    bool ShownAndEnabled() const override;
+    void SetTabOrder(const std::vector<TWinControlPeer*>& order) override;
+
+    // Tab, Shift+Tab and the arrow keys on buttons: the next control along the tab order that
+    // can take the focus, after or before `from`. False when there is none.
+    bool MoveFocus(HWND from, bool forward);
+    void FocusWhenActive(WindowPeer* peer);
+    void Forget(WindowPeer* peer);
+    bool IsMainForm() const;
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
+
+    TCustomForm& form_;
+    std::vector<WindowPeer*> tabOrder_;
+    WindowPeer* pendingFocus_ = nullptr;
+};
+
+class PanelPeer : public Windowed<TCaptionPeer> {
+public:
+    explicit PanelPeer(TPanel& panel);
+    void SetCaption(const std::string& caption) override;
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    void MakeHandle(HWND parent) override;
+
+private:
+    std::wstring caption_;
+};
+
+class EditPeer : public Windowed<TEditPeer> {
+public:
+    explicit EditPeer(TEdit& edit);
+    std::string Text() const override;
+    void SetText(const std::string& text) override;
+    void SetReadOnly(bool readOnly) override;
+    void FocusByKeyboard() override;
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    void MakeHandle(HWND parent) override;
+
+private:
+    std::wstring text_;  // until the handle exists
+    bool readOnly_ = false;
+    bool pressing_ = false;
+};
+
+class ButtonPeer : public Windowed<TButtonPeer> {
+public:
+    explicit ButtonPeer(TBitBtn& button);
+    void SetCaption(const std::string& caption) override;
+    void SetGlyph(const TPixelBuffer* glyph) override;
+    void FocusByKeyboard() override;
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Activation by a click or Space (BN_CLICKED) or Enter.
+    void Clicked();
+    void Draw(const DRAWITEMSTRUCT& item);
+
+protected:
+    void MakeHandle(HWND parent) override;
+
+private:
+    bool OnKey(WPARAM key);
+
+    TBitBtn& button_;
+    std::wstring caption_;
+    const TPixelBuffer* glyph_ = nullptr;
+};
+
+class LabelPeer : public Painted<TLabelPeer> {
+public:
+    void SetCaption(const std::string& caption) override;
+    void PaintOn(HDC dc) override;
+
+private:
+    std::wstring caption_;
+};
+
+class BevelPeer : public Painted<TControlPeer> {
+public:
+    void PaintOn(HDC dc) override;
+};
+
+class ImagePeer : public Painted<TControlPeer> {
+public:
+    explicit ImagePeer(TImage& image) : image_(image) {}
+    void PaintOn(HDC dc) override;
+
+private:
+    TImage& image_;
+};
+
+}  // namespace vcl::win32

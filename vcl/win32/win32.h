@@ -1,0 +1,65 @@
+// What the Win32 backend's files share: the module, the application window, fonts, colours,
+// the exception boundary of every window procedure, and the keyboard step of the message loops.
+#pragma once
+
+// The layer's headers come first: <windows.h> defines macros (RGB) that would rewrite them.
+#include "vcl/backend.h"
+#include "vcl/controls.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace vcl::win32 {
+
+HINSTANCE Instance();
+
+// The hidden 0 x 0 window that owns every form and carries the task-bar entry; made on first use.
+HWND ApplicationWindow();
+void ShowApplicationWindow();
+// Minimising the main window minimises the application: only the task-bar entry stays.
+void MinimizeApplication(bool activate);
+
+// A font made once for each name, height and style, kept for the program's life.
+HFONT FontHandle(const TFont& font);
+COLORREF ColorRef(TColor color);
+// One line of text in the font: its width and the font's line height (ascent plus descent).
+TSize MeasureText(const TFont& font, const std::string& text);
+HBRUSH SolidBrush(TColor color);  // kept for the program's life, like the fonts
+
+// The exception boundary of a window procedure: whatever `handle` throws goes to the
+// application's error display with `sender`, and `fallback` is returned.
+template <class F>
+LRESULT Protected(TObject* sender, LRESULT fallback, F&& handle) {
+    try {
+        return handle();
+    } catch (...) {
+        HandleEventException(sender);
+        return fallback;
+    }
+}
+
+// The keyboard step of every message loop: a key message for a form is first offered to the
+// layer (accelerator characters) and to the form's own navigation (Tab). True when taken.
+bool PreTranslateKey(const MSG& message);
+
+// Every visible and enabled top-level window of the program is disabled while a box is up;
+// afterwards they are enabled again and the window active before is active again.
+class ModalScope {
+public:
+    ModalScope();
+    ~ModalScope();
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+    HWND Active() const { return active_; }
+
+private:
+    HWND active_;
+    std::vector<HWND> disabled_;
+};
+
+// The information dialog: the layer's own modal window, centred, one "OK" button.
+void ShowInformationDialog(const std::string& caption, const std::string& text);
+
+}  // namespace vcl::win32
