@@ -4,8 +4,8 @@
 # for the target, so find_package(GTest) and find_package(JPEG) find them there.
 
 # The folders the Windows build has; the Win32 backend and the window program join this list.
-set(KW_DIRS conversion tools tests/conversion tests/tools tests/reference resources/win32
-            tests/win32)
+set(KW_DIRS conversion resources/win32 tools tests/conversion tests/tools tests/reference
+            tests/resources/win32 packaging/windows)
 
 set(KW_WINDOWS_DEPS "" CACHE PATH "Prefix holding GoogleTest and libjpeg built for the target")
 if(KW_WINDOWS_DEPS)
