@@ -12,5 +12,12 @@ if(KW_WINDOWS_DEPS)
   list(APPEND CMAKE_FIND_ROOT_PATH ${KW_WINDOWS_DEPS})
 endif()
 
+# The Wine prefix the tests run in (scripts/build-windows makes one per target); without it,
+# Wine's default prefix or the caller's WINEPREFIX.
+set(KW_WINEPREFIX "" CACHE PATH "Wine prefix for the tests")
+if(KW_WINEPREFIX)
+  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${KW_WINEPREFIX} WINEDEBUG=-all ${KW_WINE})
+endif()
+
 # One CTest test per GoogleTest program instead of one per case: each test starts Wine anew.
 list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/windows)
