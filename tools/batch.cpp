@@ -9,6 +9,7 @@
 #include "conversion/dollar_in_euro.h"
 #include "conversion/exceptions.h"
 #include "conversion/format_settings.h"
+#include "tools/batch_platform.h"
 
 namespace batch {
 namespace {
@@ -27,7 +28,7 @@ constexpr std::string_view kSeparatorOption = "--decimal-separator";
 void ReportError(std::string_view reason) {
     std::string line = std::string(kProgramName) + ": " + std::string(reason) + "\n";
     // Nothing more can be done when standard error itself fails.
-    [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+    [[maybe_unused]] auto ignored = platform::WriteSome(STDERR_FILENO, line.data(), line.size());
 }
 
 // After a read error or a line too long for memory, the lines converted before still go out.
@@ -57,7 +58,7 @@ bool LineReader::Refill() {
     if (at_end_) return false;
     if (before_read_) before_read_();
     for (;;) {
-        ssize_t count = read(fd_, buffer_.data(), buffer_.size());
+        const auto count = platform::ReadSome(fd_, buffer_.data(), buffer_.size());
         if (count > 0) {
             begin_ = 0;
             end_ = static_cast<size_t>(count);
@@ -116,7 +117,7 @@ void OutputWriter::Flush() {
 
 void OutputWriter::WriteAll(std::string_view text) {
     while (!text.empty()) {
-        ssize_t count = write(fd_, text.data(), text.size());
+        const auto count = platform::WriteSome(fd_, text.data(), text.size());
         if (count >= 0) {
             text.remove_prefix(static_cast<size_t>(count));
         } else if (errno != EINTR) {
@@ -183,6 +184,7 @@ ExitStatus ConvertLines(LineReader& in, OutputWriter& out) {
 }
 
 int RunBatch(int argc, const char* const* argv) {
+    platform::PrepareStandardStreams();
     Options options;
     try {
         options = ParseOptions(argc, argv);

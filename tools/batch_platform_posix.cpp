@@ -1,0 +1,15 @@
+#include "tools/batch_platform.h"
+
+#include <unistd.h>
+
+namespace batch::platform {
+
+std::vector<std::string> Arguments(int argc, char** argv) { return {argv, argv + argc}; }
+
+void PrepareStandardStreams() {}
+
+std::ptrdiff_t ReadSome(int fd, char* buffer, std::size_t size) { return read(fd, buffer, size); }
+
+std::ptrdiff_t WriteSome(int fd, const char* data, std::size_t size) { return write(fd, data, size); }
+
+}  // namespace batch::platform
