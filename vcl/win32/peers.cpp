@@ -243,13 +243,31 @@ void FormPeer::SetFixedClientSize(TSize size) {
     SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// A maximised window keeps the size and place it comes back to when restored: that is the
+// window the layer places, not the maximised one.
 TSize FormPeer::OuterSize() const {
     RECT r;
-    GetWindowRect(hwnd_, &r);
+    if (IsZoomed(hwnd_)) {
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        GetWindowPlacement(hwnd_, &placement);
+        r = placement.rcNormalPosition;
+    } else {
+        GetWindowRect(hwnd_, &r);
+    }
     return {r.right - r.left, r.bottom - r.top};
 }
 
 void FormPeer::MoveTo(TPoint where) {
+    if (IsZoomed(hwnd_)) {
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        GetWindowPlacement(hwnd_, &placement);
+        RECT& normal = placement.rcNormalPosition;
+        OffsetRect(&normal, where.x - normal.left, where.y - normal.top);
+        SetWindowPlacement(hwnd_, &placement);
+        return;
+    }
     SetWindowPos(hwnd_, nullptr, where.x, where.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -241,6 +241,12 @@ bool PreTranslateKey(const MSG& message) {
     return taken;
 }
 
+void ProcessMessage(const MSG& message) {
+    if (PreTranslateKey(message)) return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
 }  // namespace vcl::win32
 
 namespace vcl::backend {
@@ -284,9 +290,7 @@ void RunEventLoop() {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         try {
-            if (PreTranslateKey(message)) continue;
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
+            ProcessMessage(message);
         } catch (...) {
             HandleEventException(Application);
         }

@@ -43,6 +43,8 @@ LRESULT Protected(TObject* sender, LRESULT fallback, F&& handle) {
 // The keyboard step of every message loop: a key message for a form is first offered to the
 // layer (accelerator characters) and to the form's own navigation (Tab). True when taken.
 bool PreTranslateKey(const MSG& message);
+// One message through the loop's steps: the keyboard step, then translated and dispatched.
+void ProcessMessage(const MSG& message);
 
 // Every visible and enabled top-level window of the program is disabled while a box is up;
 // afterwards they are enabled again and the window active before is active again.

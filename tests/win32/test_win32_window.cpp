@@ -1,0 +1,492 @@
+// The real main window on Win32, looked at through its windows: their classes, styles, sizes
+// and positions, the keyboard as the message loop hands it on, the boxes, the show modes and a
+// change of the regional settings. Runs under Wine on a display (tests/win32/with-display.sh).
+#include <gtest/gtest.h>
+
+#include "conversion/format_settings.h"
+#include "uKurswandler1.h"
+#include "vcl/application.h"
+#include "vcl/jpeg.h"
+#include "vcl/win32/peers.h"
+#include "vcl/win32/text.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using vcl::MulDiv;
+using vcl::win32::Narrow;
+using vcl::win32::Widen;
+
+HWND HandleOf(vcl::TControl* control) { return dynamic_cast<vcl::win32::WindowPeer&>(control->Peer()).Hwnd(); }
+HWND FormHandle() { return HandleOf(Form1); }
+
+// Every message that is waiting, through the same steps as the program's loop.
+void Pump() {
+    for (int round = 0; round < 3; ++round) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) vcl::win32::ProcessMessage(message);
+        Sleep(10);
+    }
+}
+
+// The window class's name in upper case (the system's own classes answer "Edit", "Button").
+std::wstring ClassOf(HWND hwnd) {
+    wchar_t name[64] = {};
+    GetClassNameW(hwnd, name, 64);
+    CharUpperW(name);
+    return name;
+}
+
+std::string TextOf(HWND hwnd) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return Narrow(text);
+}
+
+LONG_PTR StyleOf(HWND hwnd) { return GetWindowLongPtrW(hwnd, GWL_STYLE); }
+LONG_PTR ExStyleOf(HWND hwnd) { return GetWindowLongPtrW(hwnd, GWL_EXSTYLE); }
+
+// A window's rectangle in its parent's client coordinates.
+vcl::TRect RectInParent(HWND hwnd) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+vcl::TSize ClientSize(HWND hwnd) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    return {r.right, r.bottom};
+}
+
+// H, measured here as the layer is meant to: the height of "0" in the window's font, which is
+// "MS Sans Serif", bold, -11 pixels at 96 dpi and scaled by the dpi first.
+int MeasuredH() {
+    HDC dc = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    HFONT font = CreateFontW(MulDiv(-11, dpi, 96), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Sans Serif");
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, L"0", 1, &size);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, dc);
+    return size.cy;
+}
+
+int LineHeightOfWindowFont(HWND hwnd) {
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return metrics.tmAscent + metrics.tmDescent;
+}
+
+// A layout rectangle scaled as the window scales itself: edges by MulDiv(edge, H, 13).
+vcl::TRect Scaled(vcl::TRect r, int h) {
+    const int left = MulDiv(r.left, h, 13);
+    const int top = MulDiv(r.top, h, 13);
+    return {left, top, MulDiv(r.Right(), h, 13) - left, MulDiv(r.Bottom(), h, 13) - top};
+}
+
+void PostKey(UINT message, WPARAM key) { PostMessageW(GetFocus(), message, key, message == WM_SYSCHAR ? (1 << 29) : 0); }
+
+// Holds a key down in the thread's keyboard state (Shift for Shift+Tab), as GetKeyState sees it.
+class HeldKey {
+public:
+    explicit HeldKey(int key) : key_(key) { Set(0x80); }
+    ~HeldKey() { Set(0); }
+
+private:
+    void Set(BYTE state) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[key_] = state;
+        SetKeyboardState(keys);
+    }
+    int key_;
+};
+
+// Waits on a thread of its own for a top-level window of this class and caption, notes what it
+// shows and closes it by posting `close` to it, as a user's key or click would.
+class BoxWatcher {
+public:
+    BoxWatcher(std::wstring className, std::wstring caption, std::function<void(HWND)> close)
+        : className_(std::move(className)), caption_(std::move(caption)), close_(std::move(close)),
+          thread_([this] { Watch(); }) {}
+    ~BoxWatcher() { thread_.join(); }
+
+    bool Seen() const { return seen_; }
+    const std::vector<std::string>& Texts() const { return texts_; }
+    RECT Rect() const { return rect_; }
+    bool OwnerDisabled() const { return ownerDisabled_; }
+
+private:
+    void Watch() {
+        for (int tries = 0; tries < 500; ++tries) {
+            HWND box = FindWindowW(className_.c_str(), caption_.c_str());
+            if (box != nullptr && IsWindowVisible(box)) {
+                Sleep(100);
+                GetWindowRect(box, &rect_);
+                ownerDisabled_ = !IsWindowEnabled(FormHandle());
+                EnumChildWindows(box, Collect, reinterpret_cast<LPARAM>(&texts_));
+                seen_ = true;
+                close_(box);
+                return;
+            }
+            Sleep(20);
+        }
+    }
+    static BOOL CALLBACK Collect(HWND child, LPARAM list) {
+        reinterpret_cast<std::vector<std::string>*>(list)->push_back(TextOf(child));
+        return TRUE;
+    }
+
+    std::wstring className_;
+    std::wstring caption_;
+    std::function<void(HWND)> close_;
+    std::atomic<bool> seen_{false};
+    std::vector<std::string> texts_;
+    RECT rect_{};
+    bool ownerDisabled_ = false;
+    std::thread thread_;
+};
+
+bool Contains(const std::vector<std::string>& texts, const std::string& wanted) {
+    for (const std::string& text : texts) {
+        if (text == wanted) return true;
+    }
+    return false;
+}
+
+class Win32Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        conversion::SetDecimalSeparator(',');
+        app_ = std::make_unique<vcl::TApplication>();
+        vcl::RegisterJpegPictureKind();
+        app_->CreateForm(Form1);
+    }
+    void TearDown() override {
+        app_.reset();
+        vcl::UnregisterJpegPictureKind();
+        Form1 = nullptr;
+    }
+    void ShowWindow() {
+        Form1->Show();
+        Pump();
+    }
+    std::unique_ptr<vcl::TApplication> app_;
+};
+
+// ---- The windows as made ------------------------------------------------------------------
+
+TEST_F(Win32Window, MainWindowHasASingleFrameCaptionWindowMenuAndBothBoxes) {
+    const LONG_PTR style = StyleOf(FormHandle());
+    EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_TRUE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME) << "the frame must not resize by dragging";
+    EXPECT_EQ(TextOf(FormHandle()), "Kurswandler (V1.0)");
+    // Owned by the hidden application window, which carries the task-bar entry and the title.
+    HWND owner = GetWindow(FormHandle(), GW_OWNER);
+    ASSERT_EQ(owner, vcl::win32::ApplicationWindow());
+    EXPECT_EQ(TextOf(owner), app_->Title());
+    EXPECT_FALSE(IsWindowVisible(FormHandle())) << "created invisible";
+}
+
+TEST_F(Win32Window, ClientAreaAndControlsStandWhereTheScaledLayoutPutsThem) {
+    const int h = MeasuredH();
+    EXPECT_EQ(ClientSize(FormHandle()), (vcl::TSize{MulDiv(265, h, 13), MulDiv(322, h, 13)})) << "H = " << h;
+    struct Case {
+        vcl::TWinControl* control;
+        vcl::TRect layout;
+    };
+    const Case cases[] = {
+        {Form1->PnlUeberschrift, {8, 8, 249, 41}},      {Form1->BitBtnDollarInEuro, {157, 152, 100, 28}},
+        {Form1->BitBtnInformation, {157, 188, 100, 28}}, {Form1->BitBtnSchliessen, {157, 225, 100, 28}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RectInParent(HandleOf(c.control)), Scaled(c.layout, h)) << c.control->Name();
+    // Edit fields: left, top and width scaled; the height is that of their font's line plus 8.
+    const Case edits[] = {{Form1->EdtDollar, {192, 66, 65, 27}}, {Form1->EdtEuro, {192, 100, 65, 27}}, {Form1->EdtKurs, {158, 283, 44, 22}}};
+    for (const Case& c : edits) {
+        HWND hwnd = HandleOf(c.control);
+        vcl::TRect want = Scaled(c.layout, h);
+        want.height = LineHeightOfWindowFont(hwnd) + 8;
+        EXPECT_EQ(RectInParent(hwnd), want) << c.control->Name();
+    }
+}
+
+TEST_F(Win32Window, ControlsAreTheSystemsClassicControls) {
+    for (vcl::TEdit* edit : {Form1->EdtDollar, Form1->EdtEuro, Form1->EdtKurs}) {
+        HWND hwnd = HandleOf(edit);
+        EXPECT_EQ(ClassOf(hwnd), L"EDIT") << edit->Name();
+        EXPECT_TRUE(ExStyleOf(hwnd) & WS_EX_CLIENTEDGE) << edit->Name();
+        EXPECT_TRUE(StyleOf(hwnd) & ES_AUTOHSCROLL) << edit->Name();
+        EXPECT_TRUE(StyleOf(hwnd) & WS_TABSTOP) << edit->Name();
+        EXPECT_EQ((StyleOf(hwnd) & ES_READONLY) != 0, edit != Form1->EdtDollar) << edit->Name();
+        EXPECT_GE(SendMessageW(hwnd, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE) << edit->Name();
+    }
+    for (vcl::TBitBtn* button : {Form1->BitBtnDollarInEuro, Form1->BitBtnInformation, Form1->BitBtnSchliessen}) {
+        HWND hwnd = HandleOf(button);
+        EXPECT_EQ(ClassOf(hwnd), L"BUTTON") << button->Name();
+        EXPECT_EQ(StyleOf(hwnd) & BS_TYPEMASK, BS_OWNERDRAW) << button->Name();
+        EXPECT_TRUE(StyleOf(hwnd) & WS_TABSTOP) << button->Name();
+    }
+    EXPECT_EQ(TextOf(HandleOf(Form1->BitBtnSchliessen)), "&Schließen");
+    EXPECT_EQ(TextOf(HandleOf(Form1->BitBtnDollarInEuro)), " $ &in €");
+    EXPECT_FALSE(StyleOf(HandleOf(Form1->PnlUeberschrift)) & WS_TABSTOP);
+    EXPECT_EQ(TextOf(HandleOf(Form1->EdtKurs)), "0,78");
+}
+
+TEST_F(Win32Window, ShownCentredWithTheFocusInTheAmountField) {
+    ShowWindow();
+    ASSERT_TRUE(IsWindowVisible(FormHandle()));
+    EXPECT_EQ(GetFocus(), HandleOf(Form1->EdtDollar));
+    RECT r;
+    GetWindowRect(FormHandle(), &r);
+    EXPECT_EQ(r.left, std::max(0L, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2));
+    EXPECT_EQ(r.top, std::max(0L, (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2));
+}
+
+TEST_F(Win32Window, MaximisedTheClientAreaGrowsAndEveryControlKeepsItsPlace) {
+    ShowWindow();
+    const vcl::TSize normal = ClientSize(FormHandle());
+    const vcl::TRect panel = RectInParent(HandleOf(Form1->PnlUeberschrift));
+    ::ShowWindow(FormHandle(), SW_MAXIMIZE);
+    Pump();
+    EXPECT_TRUE(IsZoomed(FormHandle()));
+    const vcl::TSize maximised = ClientSize(FormHandle());
+    EXPECT_GT(maximised.width, normal.width);
+    EXPECT_GT(maximised.height, normal.height);
+    EXPECT_EQ(RectInParent(HandleOf(Form1->PnlUeberschrift)), panel);
+}
+
+// ---- The keyboard -------------------------------------------------------------------------
+
+TEST_F(Win32Window, TabAndShiftTabFollowTheTabOrderAndAFieldEnteredByKeySelectsAll) {
+    ShowWindow();
+    const std::vector<vcl::TWinControl*> order = {Form1->EdtEuro, Form1->BitBtnDollarInEuro, Form1->BitBtnInformation,
+                                                  Form1->BitBtnSchliessen, Form1->EdtKurs, Form1->EdtDollar};
+    for (vcl::TWinControl* next : order) {
+        PostKey(WM_KEYDOWN, VK_TAB);
+        Pump();
+        EXPECT_EQ(GetFocus(), HandleOf(next)) << "Tab should reach " << next->Name();
+    }
+    {
+        HeldKey shift(VK_SHIFT);
+        PostKey(WM_KEYDOWN, VK_TAB);
+        Pump();
+    }
+    ASSERT_EQ(GetFocus(), HandleOf(Form1->EdtKurs)) << "Shift+Tab goes back";
+    DWORD start = 0, end = 0;
+    SendMessageW(HandleOf(Form1->EdtKurs), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 4u) << "\"0,78\" is selected";
+}
+
+TEST_F(Win32Window, ArrowKeysOnAButtonMoveAlongTheTabOrder) {
+    ShowWindow();
+    struct Case {
+        vcl::TWinControl* from;
+        WPARAM key;
+        vcl::TWinControl* to;
+    };
+    const Case cases[] = {
+        {Form1->BitBtnDollarInEuro, VK_LEFT, Form1->EdtEuro},  {Form1->BitBtnDollarInEuro, VK_UP, Form1->EdtEuro},
+        {Form1->BitBtnDollarInEuro, VK_RIGHT, Form1->BitBtnInformation}, {Form1->BitBtnInformation, VK_DOWN, Form1->BitBtnSchliessen},
+        {Form1->BitBtnSchliessen, VK_RIGHT, Form1->EdtKurs},   {Form1->BitBtnSchliessen, VK_DOWN, Form1->EdtKurs},
+    };
+    for (const Case& c : cases) {
+        SetFocus(HandleOf(c.from));
+        PostKey(WM_KEYDOWN, c.key);
+        Pump();
+        EXPECT_EQ(GetFocus(), HandleOf(c.to)) << "from " << c.from->Name() << ", key " << c.key;
+    }
+}
+
+TEST_F(Win32Window, AltIConvertsFromTheAmountFieldAndTheFocusStays) {
+    ShowWindow();
+    SetWindowTextW(HandleOf(Form1->EdtDollar), L"1875,25");
+    for (WPARAM letter : {WPARAM{'i'}, WPARAM{'I'}}) {
+        SetWindowTextW(HandleOf(Form1->EdtEuro), L"");
+        PostKey(WM_SYSCHAR, letter);
+        Pump();
+        EXPECT_EQ(TextOf(HandleOf(Form1->EdtEuro)), "1462,70") << "Alt+" << static_cast<char>(letter);
+        EXPECT_EQ(GetFocus(), HandleOf(Form1->EdtDollar));
+    }
+    EXPECT_FALSE(FindWindowW(L"TMessageForm", L"Informationen")) << "the information button is never reached by i";
+}
+
+TEST_F(Win32Window, LettersTypedIntoAFieldAreInputButOnAButtonTheyAreAccelerators) {
+    ShowWindow();
+    SetWindowTextW(HandleOf(Form1->EdtDollar), L"");
+    PostKey(WM_CHAR, 'i');
+    PostKey(WM_CHAR, 's');
+    Pump();
+    EXPECT_EQ(TextOf(HandleOf(Form1->EdtDollar)), "is");
+    EXPECT_FALSE(app_->Terminated());
+
+    SetWindowTextW(HandleOf(Form1->EdtDollar), L"2");
+    SetFocus(HandleOf(Form1->BitBtnSchliessen));
+    PostKey(WM_CHAR, 'i');
+    Pump();
+    EXPECT_EQ(TextOf(HandleOf(Form1->EdtEuro)), "1,56") << "i on a button converts";
+    PostKey(WM_CHAR, 's');
+    Pump();
+    EXPECT_TRUE(app_->Terminated()) << "s on a button closes the window";
+}
+
+TEST_F(Win32Window, EnterAndSpaceActivateTheFocusedButtonEnterInAFieldDoesNothing) {
+    ShowWindow();
+    SetWindowTextW(HandleOf(Form1->EdtDollar), L"10");
+    PostKey(WM_KEYDOWN, VK_RETURN);
+    Pump();
+    EXPECT_EQ(TextOf(HandleOf(Form1->EdtEuro)), "");
+    SetFocus(HandleOf(Form1->BitBtnDollarInEuro));
+    PostKey(WM_KEYDOWN, VK_RETURN);
+    Pump();
+    EXPECT_EQ(TextOf(HandleOf(Form1->EdtEuro)), "7,80");
+    SetWindowTextW(HandleOf(Form1->EdtDollar), L"100");
+    SendMessageW(HandleOf(Form1->BitBtnDollarInEuro), WM_KEYDOWN, VK_SPACE, 0);
+    SendMessageW(HandleOf(Form1->BitBtnDollarInEuro), WM_KEYUP, VK_SPACE, 0xC0000001);
+    Pump();
+    EXPECT_EQ(TextOf(HandleOf(Form1->EdtEuro)), "78,00");
+}
+
+// ---- Boxes --------------------------------------------------------------------------------
+
+TEST_F(Win32Window, ABadAmountShowsTheErrorBoxUnderTheTitleAndTheWindowIsBackAfterwards) {
+    ShowWindow();
+    SetWindowTextW(HandleOf(Form1->EdtEuro), L"9,75");
+    SetWindowTextW(HandleOf(Form1->EdtDollar), L"abc");
+    BoxWatcher box(L"#32770", Widen(app_->Title()), [](HWND b) { PostMessageW(b, WM_COMMAND, IDOK, 0); });
+    PostKey(WM_SYSCHAR, 'i');
+    Pump();  // the box's own loop runs inside, until the watcher closes it
+    ASSERT_TRUE(box.Seen()) << "no error box titled " << app_->Title();
+    EXPECT_TRUE(Contains(box.Texts(), "'abc' ist kein gültiger Gleitkommawert."));
+    EXPECT_TRUE(box.OwnerDisabled()) << "the main window takes no input while the box is up";
+    Pump();
+    EXPECT_TRUE(IsWindowEnabled(FormHandle()));
+    EXPECT_EQ(TextOf(HandleOf(Form1->EdtEuro)), "9,75");
+    EXPECT_EQ(GetFocus(), HandleOf(Form1->EdtDollar));
+}
+
+TEST_F(Win32Window, TheInformationDialogIsCentredHasOneOkAndClosesByEscape) {
+    ShowWindow();
+    SetFocus(HandleOf(Form1->BitBtnInformation));
+    BoxWatcher box(L"TMessageForm", L"Informationen",
+                   [](HWND b) { PostMessageW(GetDlgItem(b, IDOK), WM_KEYDOWN, VK_ESCAPE, 0); });
+    PostKey(WM_KEYDOWN, VK_RETURN);
+    Pump();
+    ASSERT_TRUE(box.Seen());
+    EXPECT_TRUE(Contains(box.Texts(), "OK"));
+    EXPECT_TRUE(Contains(box.Texts(), "Kurswandler (V1.0)\r\nProgramm zur Umrechnung von US-Dollar in Euro.\r\n\r\n"
+                                      "Kurswandler-Projekt, 2026\r\n\r\nDieses Programm ist Freeware.\r\n"
+                                      "Es darf kostenlos weitergegeben werden.\r\n"
+                                      "Die Nutzung erfolgt ohne jede Gewährleistung.\r\n\r\nKontakt: kurswandler@example.org"));
+    const RECT r = box.Rect();
+    EXPECT_EQ(r.left, std::max(0L, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2));
+    EXPECT_EQ(r.top, std::max(0L, (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2));
+    EXPECT_TRUE(box.OwnerDisabled());
+    Pump();
+    EXPECT_FALSE(FindWindowW(L"TMessageForm", L"Informationen"));
+    EXPECT_EQ(GetFocus(), HandleOf(Form1->BitBtnInformation));
+}
+
+// ---- The application ----------------------------------------------------------------------
+
+// The logical dpi is the system's: the test runs once more in a Wine prefix set to 120 dpi,
+// where the layout above is scaled by the H of the larger font.
+TEST(Win32Screen, TheLogicalDpiIsTheSystems) {
+    const char* expected = std::getenv("KW_EXPECT_DPI");
+    if (expected == nullptr) GTEST_SKIP() << "KW_EXPECT_DPI not set";
+    EXPECT_EQ(vcl::backend::ScreenPixelsPerInch(), std::atoi(expected));
+}
+
+TEST_F(Win32Window, TheTitleComesFromTheModuleFileNameSplitAtBackslashes) {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    ASSERT_NE(std::wstring(path).find(L'\\'), std::wstring::npos) << "Windows reports paths with backslashes";
+    EXPECT_EQ(app_->Title(), "test_win32_window");
+    struct Case {
+        const char* path;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"C:\\Programme\\Kurswandler\\pKurswandler1.exe", "pkurswandler1"},
+        {"Z:\\tmp\\KURSWANDLER.EXE", "Kurswandler"},
+        {"C:\\a.b\\my.kurs.test.exe", "my"},
+        {"C:/Programme\\Mixed/pKurswandler1.exe", "pkurswandler1"},
+        {"\\\\server\\share\\Kurs.exe", "Kurs"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(vcl::TitleFromExecutablePath(c.path), c.title) << c.path;
+}
+
+// Wine answers GetLocaleInfo from what SetLocaleInfo set in this process, so the test changes
+// the separator itself and announces the change as the control panel would.
+TEST_F(Win32Window, ASettingsChangeMakesTheNextConversionUseTheNewSeparator) {
+    wchar_t original[8] = {};
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, original, 8);
+    ShowWindow();
+    ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, L"."));
+    SendMessageW(vcl::win32::ApplicationWindow(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+    EXPECT_EQ(conversion::DecimalSeparator(), '.');
+    SetWindowTextW(HandleOf(Form1->EdtKurs), L"0.78");
+    SetWindowTextW(HandleOf(Form1->EdtDollar), L"12.5");
+    PostKey(WM_SYSCHAR, 'i');
+    Pump();
+    EXPECT_EQ(TextOf(HandleOf(Form1->EdtEuro)), "9.75");
+    SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, original);
+    SendMessageW(vcl::win32::ApplicationWindow(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+    EXPECT_EQ(conversion::DecimalSeparator(), Narrow(original).front());
+}
+
+// The show mode as the process start-up information gives it, applied by Run.
+struct ShowModeSeen {
+    bool visible = false;
+    bool zoomed = false;
+    bool applicationIconic = false;
+};
+
+class Win32ShowMode : public Win32Window, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Win32ShowMode, RunShowsTheMainWindowByTheStartUpShowMode) {
+    const int mode = GetParam();
+    vcl::SetStartupShowMode(mode);
+    ShowModeSeen seen;
+    vcl::backend::Post([&] {
+        Pump();
+        seen.visible = IsWindowVisible(FormHandle());
+        seen.zoomed = IsZoomed(FormHandle());
+        seen.applicationIconic = IsIconic(vcl::win32::ApplicationWindow());
+        app_->Terminate();
+    });
+    app_->Run();
+    vcl::SetStartupShowMode(10);
+    EXPECT_EQ(seen.visible, mode != SW_SHOWMINNOACTIVE) << "mode " << mode;
+    EXPECT_EQ(seen.zoomed, mode == SW_SHOWMAXIMIZED) << "mode " << mode;
+    EXPECT_EQ(seen.applicationIconic, mode == SW_SHOWMINNOACTIVE) << "only the task-bar entry with mode 7";
+    if (mode == SW_SHOWMINNOACTIVE) {
+        // Restored from the task-bar entry: the main window comes back in its normal state.
+        SendMessageW(vcl::win32::ApplicationWindow(), WM_SYSCOMMAND, SC_RESTORE, 0);
+        Pump();
+        EXPECT_TRUE(IsWindowVisible(FormHandle()));
+        EXPECT_FALSE(IsZoomed(FormHandle()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Win32ShowMode, ::testing::Values(SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED, SW_SHOWMINNOACTIVE, 10));
+
+}  // namespace
