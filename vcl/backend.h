@@ -81,6 +81,9 @@ public:
     virtual void SetColor(TColor color) = 0;
     // Paints again soon (a caption or a picture changed).
     virtual void Invalidate() = 0;
+    // The width of one line of text and the line height (ascent plus descent), in pixels, in
+    // the font this peer draws with (label auto-size, edit auto-height).
+    virtual TSize TextExtent(const std::string& text) const = 0;
 };
 
 class TWinControlPeer : public TControlPeer {
@@ -147,9 +150,10 @@ std::unique_ptr<TCaptionPeer> CreatePanelPeer(TPanel& panel);
 std::unique_ptr<TControlPeer> CreateBevelPeer(TBevel& bevel);
 std::unique_ptr<TControlPeer> CreateImagePeer(TImage& image);
 
-// ---- Text metrics, in pixels, of the font as the backend draws it ----------------------------
-TSize TextExtent(const TFont& font, const std::string& text);  // one line, width and line height
-int LineHeight(const TFont& font);                             // ascent plus descent
+// ---- Text metrics --------------------------------------------------------------------------
+// The line height (ascent plus descent), in pixels, of a font as the backend makes it from
+// its properties alone (H, the height of "0" in the form's font, for scaling).
+int LineHeight(const TFont& font);
 
 // ---- The screen ------------------------------------------------------------------------------
 int ScreenPixelsPerInch();   // logical dots per inch of the primary screen
@@ -162,6 +166,8 @@ TRect PrimaryScreen();       // the whole primary display
 int RunToolkit(int argc, char** argv, const std::function<int()>& body);
 // Called once the application object exists: the task-bar title and icon.
 void ApplicationCreated(const std::string& title);
+// The name the toolkit gives the program (the title, once the application object set it).
+std::string ApplicationName();
 // Hides every top-level window of the program (the end of the program).
 void HideAllWindows();
 // Runs the event loop until Quit; returns at once if there is none to run.
@@ -172,9 +178,10 @@ void Quit();
 // Lets go of a mouse button the toolkit still holds (before an error box comes up).
 void ReleaseMouse();
 
-// A modal box over the whole program; returns when the user has closed it. Shown centred on
-// the screen of the active window, which gets the focus back afterwards.
-void ShowMessageBox(const std::string& caption, const std::string& text, TMessageIcon icon);
+// A modal box over the whole program; returns its modal result (mrOk) when the user has
+// closed it. Shown centred on the screen of the active window, which gets the focus back
+// afterwards. Where no box can be shown, the text goes to standard error as one line.
+int ShowMessageBox(const std::string& caption, const std::string& text, TMessageIcon icon);
 
 // The bytes of a resource compiled into the program, named as the layout and the layer name
 // it (":/resources/BBHELP.bmp"); false when there is none.

@@ -43,6 +43,11 @@ struct TRect {
 // 64 bits, so rectangles near the int range do not overflow.
 TRect Intersect(const TRect& a, const TRect& b);
 
+// Where a window of `outer` size stands centred on `screen`: the differences halved and
+// truncated, never left of or above the screen's corner.
+//   {0, 0, 1280, 1024}, {267, 343} -> 506, 340      {0, 0, 640, 480}, {700, 300} -> 0, 90
+TPoint CentredTopLeft(const TRect& screen, TSize outer);
+
 // Colours as the layout names them: 0x00BBGGRR, or a system colour (0x80000000 | index).
 using TColor = uint32_t;
 constexpr TColor clBlack = 0x000000;
