@@ -13,9 +13,14 @@ add_library(kw_window STATIC ${PROJECT_SOURCE_DIR}/uKurswandler1.cpp ${PROJECT_S
                              ${KW_LAYOUT_SOURCE})
 target_include_directories(kw_window PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kw_window PUBLIC kw_vcl)
-if(TARGET kw_resources)
-  target_link_libraries(kw_window PUBLIC kw_resources)
-endif()
 
 add_executable(pKurswandler1 ${PROJECT_SOURCE_DIR}/pKurswandler1.cpp)
 target_link_libraries(pKurswandler1 PRIVATE kw_window)
+if(WIN32)
+  # A window program (no console), its pictures and icon compiled in by windres; the resource
+  # objects are linked into each program directly, so that no linker drops them.
+  set_target_properties(pKurswandler1 PROPERTIES WIN32_EXECUTABLE ON)
+  target_link_libraries(pKurswandler1 PRIVATE kw_win32_resources)
+else()
+  target_link_libraries(kw_window PUBLIC kw_resources)
+endif()

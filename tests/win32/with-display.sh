@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine on a private X display of its own, with openbox as the
+# window manager (without one, Wine waits for each window to be mapped until it gives up).
+#   with-display.sh <wine prefix> <dpi> <program.exe> [arguments]
+# The program runs in a copy of the prefix (made once, beside it) whose LogPixels setting is
+# that dpi, so the system reports it as the logical dpi.
+set -uo pipefail
+prefix=$1 dpi=$2
+shift 2
+tmp=$(mktemp -d)
+xvfb= wm=
+cleanup() {
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
+# A program with windows needs a Wine prefix to itself: one whose desktop another test started
+# without a display cannot make windows. Each dpi gets its own copy of the prefix, made once
+# with hard links (Wine replaces the registry files it saves, it does not write into them).
+copy=$prefix-gui-${dpi}dpi
+if [ ! -f "$copy/.kw-ready" ]; then
+    rm -rf "$copy"
+    cp -al "$prefix" "$copy" 2>/dev/null || cp -a "$prefix" "$copy"
+    rm -f "$copy/wineserver"
+    if [ "$dpi" != 96 ]; then
+        WINEPREFIX=$copy DISPLAY= wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+        WINEPREFIX=$copy wineserver -w
+    fi
+    touch "$copy/.kw-ready"
+fi
+prefix=$copy
+[ "$dpi" != 96 ] && export KW_EXPECT_DPI=$dpi
+export WINEPREFIX=$prefix
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+[ -s "$tmp/display" ] || { echo "Xvfb did not start: $(cat "$tmp/xvfb.log")" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$tmp/display")"
+openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+wm=$!
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+
+wine "$@"
