@@ -2,8 +2,7 @@
 # Runs a Windows program under Wine on a private X display of its own, with openbox as the
 # window manager (without one, Wine waits for each window to be mapped until it gives up).
 #   with-display.sh <wine prefix> <dpi> <program.exe> [arguments]
-# The program runs in a copy of the prefix (made once, beside it) whose LogPixels setting is
-# that dpi, so the system reports it as the logical dpi.
+# The program runs in a copy of the prefix set to that dpi (prefix-copy.sh).
 set -uo pipefail
 prefix=$1 dpi=$2
 shift 2
@@ -17,21 +16,7 @@ cleanup() {
 trap cleanup EXIT
 
 export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
-# A program with windows needs a Wine prefix to itself: one whose desktop another test started
-# without a display cannot make windows. Each dpi gets its own copy of the prefix, made once
-# with hard links (Wine replaces the registry files it saves, it does not write into them).
-copy=$prefix-gui-${dpi}dpi
-if [ ! -f "$copy/.kw-ready" ]; then
-    rm -rf "$copy"
-    cp -al "$prefix" "$copy" 2>/dev/null || cp -a "$prefix" "$copy"
-    rm -f "$copy/wineserver"
-    if [ "$dpi" != 96 ]; then
-        WINEPREFIX=$copy DISPLAY= wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-        WINEPREFIX=$copy wineserver -w
-    fi
-    touch "$copy/.kw-ready"
-fi
-prefix=$copy
+prefix=$(bash "$(dirname "$0")/prefix-copy.sh" "$prefix" gui "$dpi")
 [ "$dpi" != 96 ] && export KW_EXPECT_DPI=$dpi
 export WINEPREFIX=$prefix
 
