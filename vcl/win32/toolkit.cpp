@@ -152,6 +152,11 @@ int ScreenCaps(int index) {
     return value;
 }
 
+BOOL CALLBACK HideWindow(HWND hwnd, LPARAM) {
+    if (IsWindowVisible(hwnd)) ShowWindow(hwnd, SW_HIDE);
+    return TRUE;
+}
+
 bool ShiftOrCtrl(int key) { return GetKeyState(key) < 0; }
 
 // The key as the layer's accelerator rule sees it; AltGr (Ctrl+Alt) types into the field.
@@ -276,15 +281,7 @@ std::string ApplicationName() {
     return Narrow(title);
 }
 
-void HideAllWindows() {
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND hwnd, LPARAM) -> BOOL {
-            if (IsWindowVisible(hwnd)) ShowWindow(hwnd, SW_HIDE);
-            return TRUE;
-        },
-        0);
-}
+void HideAllWindows() { EnumThreadWindows(GetCurrentThreadId(), HideWindow, 0); }
 
 void RunEventLoop() {
     MSG message;
