@@ -40,6 +40,15 @@ int TFont::Size() const { return MulDiv(-height, 72, ScreenPixelsPerInch()); }
 
 void TFont::SetSize(int points) { height = -MulDiv(points, ScreenPixelsPerInch(), 72); }
 
+int StandInStretch(const TFont& font, int referenceWidth) {
+    constexpr int kReferenceWidth = 128;
+    constexpr int kReferencePixelSize = 15;
+    if (font.name != "MS Sans Serif") return 100;
+    const int wanted = kReferenceWidth * std::abs(font.height) / kReferencePixelSize;
+    if (referenceWidth <= wanted || referenceWidth <= 0) return 100;
+    return std::max(50, 100 * wanted / referenceWidth);
+}
+
 bool TFont::SetProperty(const TLayoutProperty& property) {
     if (property.name == "Font.Name") {
         name = StringValue(property);

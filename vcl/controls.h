@@ -37,6 +37,15 @@ struct TFont {
     bool SetProperty(const TLayoutProperty& property);
 };
 
+// "MS Sans Serif" is a narrow face: at 15 pixels "Betrag in US-Dollar $:" is 128 pixels wide.
+// The faces that stand in for it where it is missing are wider, so a backend narrows such a
+// stand-in until that text has about its width again; the line height, and so the scaling,
+// stay. StandInStretch takes the width of the reference text in the stand-in's regular style
+// and gives the width to draw with, in percent (100: leave it).
+//   font "MS Sans Serif" -15, reference 142 pixels wide -> 90     any other face -> 100
+constexpr char kStandInWidthReference[] = "Betrag in US-Dollar $:";
+int StandInStretch(const TFont& font, int referenceWidth);
+
 class TWinControl;
 
 // Delivers the exception being handled to the application's error display; the one place

@@ -34,23 +34,13 @@ QColor ToQColor(TColor color, const QPalette& system) {
 
 namespace {
 
-// "MS Sans Serif" is a narrow face: at 15 pixels "Betrag in US-Dollar $:" is 128 pixels wide.
-// The faces that stand in for it where it is missing are wider, so a stand-in is narrowed
-// until that text has about its width again; the line height, and so the scaling, stay.
-constexpr char kNarrowDesignFace[] = "MS Sans Serif";
-constexpr char kWidthReference[] = "Betrag in US-Dollar $:";
-constexpr int kReferenceWidth = 128;
-constexpr int kReferencePixelSize = 15;
-
-void NarrowStandIn(QFont& font) {
-    if (font.family() != QLatin1String(kNarrowDesignFace)) return;
+// A face that stands in for a missing one is narrowed by the layer's rule (StandInStretch).
+void NarrowStandIn(QFont& font, const TFont& wanted) {
     if (QFontInfo(font).family().compare(font.family(), Qt::CaseInsensitive) == 0) return;
     QFont regular = font;
     regular.setBold(false);
-    const int width = QFontMetrics(regular).horizontalAdvance(QLatin1String(kWidthReference));
-    const int wanted = kReferenceWidth * font.pixelSize() / kReferencePixelSize;
-    if (width <= wanted || width <= 0) return;
-    font.setStretch(std::max(50, 100 * wanted / width));
+    const int stretch = StandInStretch(wanted, QFontMetrics(regular).horizontalAdvance(QLatin1String(kStandInWidthReference)));
+    if (stretch < 100) font.setStretch(stretch);
 }
 
 }  // namespace
@@ -59,7 +49,7 @@ QFont ToQFont(const TFont& font) {
     QFont qfont(QString::fromStdString(font.name));
     qfont.setPixelSize(std::max(1, std::abs(font.height)));
     qfont.setBold(font.bold);
-    NarrowStandIn(qfont);
+    NarrowStandIn(qfont, font);
     return qfont;
 }
 

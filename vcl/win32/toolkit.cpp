@@ -157,6 +157,53 @@ BOOL CALLBACK HideWindow(HWND hwnd, LPARAM) {
     return TRUE;
 }
 
+HFONT CreateFontOf(const TFont& font, bool bold, int width) {
+    return CreateFontW(font.height, width, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Widen(font.name).c_str());
+}
+
+struct FontFacts {
+    std::wstring face;  // the face the system chose
+    int averageWidth = 0;
+    int referenceWidth = 0;  // of the layer's width reference text
+};
+
+FontFacts FactsOf(HFONT handle) {
+    FontFacts facts;
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, handle);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    facts.face = face;
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    facts.averageWidth = metrics.tmAveCharWidth;
+    const std::wstring reference = Widen(kStandInWidthReference);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, reference.c_str(), static_cast<int>(reference.size()), &size);
+    facts.referenceWidth = size.cx;
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return facts;
+}
+
+// The font by name, height and style; a face that stands in for a missing one is narrowed by
+// the layer's rule, through the average character width the system scales the face to.
+HFONT MakeFont(const TFont& font) {
+    HFONT handle = CreateFontOf(font, font.bold, 0);
+    if (handle == nullptr) return nullptr;
+    const FontFacts facts = FactsOf(handle);
+    if (CompareStringOrdinal(facts.face.c_str(), -1, Widen(font.name).c_str(), -1, TRUE) == CSTR_EQUAL) return handle;
+    HFONT regular = CreateFontOf(font, false, 0);
+    const int stretch = regular != nullptr ? StandInStretch(font, FactsOf(regular).referenceWidth) : 100;
+    if (regular != nullptr) DeleteObject(regular);
+    if (stretch >= 100) return handle;
+    HFONT narrowed = CreateFontOf(font, font.bold, std::max(1, facts.averageWidth * stretch / 100));
+    if (narrowed == nullptr) return handle;
+    DeleteObject(handle);
+    return narrowed;
+}
+
 bool ShiftOrCtrl(int key) { return GetKeyState(key) < 0; }
 
 // The key as the layer's accelerator rule sees it; AltGr (Ctrl+Alt) types into the field.
@@ -193,9 +240,7 @@ HFONT FontHandle(const TFont& font) {
     auto key = std::make_tuple(font.name, font.height, font.bold);
     auto found = fonts.find(key);
     if (found != fonts.end()) return found->second;
-    HFONT handle = CreateFontW(font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                               Widen(font.name).c_str());
+    HFONT handle = MakeFont(font);
     if (handle == nullptr) handle = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     fonts.emplace(key, handle);
     return handle;
