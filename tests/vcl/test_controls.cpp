@@ -68,6 +68,32 @@ private slots:
         QCOMPARE(ToQFont(font).pixelSize(), -height);
     }
 
+    // A stand-in for MS Sans Serif is narrowed until the reference text has the design width
+    // (128 pixels at 15), never below half; other faces and narrow enough stand-ins stay.
+    void standInStretch_data() {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("referenceWidth");
+        QTest::addColumn<int>("stretch");
+        QTest::newRow("wider stand-in") << "MS Sans Serif" << -15 << 142 << 90;
+        QTest::newRow("as wide as the face") << "MS Sans Serif" << -15 << 128 << 100;
+        QTest::newRow("narrower") << "MS Sans Serif" << -15 << 120 << 100;
+        QTest::newRow("scaled with the height") << "MS Sans Serif" << -30 << 284 << 90;
+        QTest::newRow("never below half") << "MS Sans Serif" << -15 << 1000 << 50;
+        QTest::newRow("other faces stay") << "Arial" << -15 << 200 << 100;
+        QTest::newRow("nothing measured") << "MS Sans Serif" << -15 << 0 << 100;
+    }
+    void standInStretch() {
+        QFETCH(QString, face);
+        QFETCH(int, height);
+        QFETCH(int, referenceWidth);
+        QFETCH(int, stretch);
+        TFont font;
+        font.name = face.toStdString();
+        font.height = height;
+        QCOMPARE(StandInStretch(font, referenceWidth), stretch);
+    }
+
     // TabOrder values are positions in the parent's tab list, clamped to its length, so a
     // list read in creation order ends up sorted by the values.
     void tabOrderInsertsAtItsPosition() {

@@ -228,6 +228,19 @@ TEST_F(Win32Window, ClientAreaAndControlsStandWhereTheScaledLayoutPutsThem) {
     }
 }
 
+// The stand-in for MS Sans Serif is narrowed, so no label runs under the field beside it.
+TEST_F(Win32Window, LabelsEndBeforeTheFieldsBesideThem) {
+    struct Case {
+        vcl::TLabel* label;
+        vcl::TWinControl* field;
+    };
+    for (const Case& c : {Case{Form1->LblDollar, Form1->EdtDollar}, Case{Form1->LblEuro, Form1->EdtEuro},
+                          Case{Form1->LblKurs1, Form1->EdtKurs}}) {
+        EXPECT_LE(c.label->Left() + c.label->Width(), RectInParent(HandleOf(c.field)).left) << c.label->Name();
+    }
+    EXPECT_LE(Form1->EdtKurs->Left() + Form1->EdtKurs->Width(), Form1->LblKurs2->Left());
+}
+
 TEST_F(Win32Window, ControlsAreTheSystemsClassicControls) {
     for (vcl::TEdit* edit : {Form1->EdtDollar, Form1->EdtEuro, Form1->EdtKurs}) {
         HWND hwnd = HandleOf(edit);
