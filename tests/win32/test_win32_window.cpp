@@ -286,6 +286,38 @@ TEST_F(Win32Window, MaximisedTheClientAreaGrowsAndEveryControlKeepsItsPlace) {
     EXPECT_EQ(RectInParent(HandleOf(Form1->PnlUeberschrift)), panel);
 }
 
+// On a screen of 8 bits or fewer the photograph is decoded into at most 236 colours and drawn
+// with a palette of its own, elsewhere in full colour; either way it fills the picture box.
+TEST_F(Win32Window, ThePhotographIsDecodedForTheScreensDepthAndFillsItsBox) {
+    ShowWindow();
+    UpdateWindow(FormHandle());
+    Pump();
+    auto* jpeg = dynamic_cast<vcl::TJPEGImage*>(Form1->ImgGeld->Picture().Graphic());
+    ASSERT_NE(jpeg, nullptr);
+    const vcl::TPixelBuffer& bitmap = jpeg->Bitmap();
+    ASSERT_FALSE(bitmap.IsNull()) << "decoded at the first painting";
+    const char* depth = std::getenv("KW_EXPECT_DEPTH");
+    if (depth != nullptr) {
+        EXPECT_EQ(vcl::backend::ScreenColorDepth(), std::atoi(depth));
+    }
+    if (vcl::backend::ScreenColorDepth() <= 8) {
+        EXPECT_EQ(bitmap.format, vcl::TPixelFormat::Indexed8);
+        EXPECT_LE(bitmap.palette.size(), 236u);
+    } else {
+        EXPECT_EQ(bitmap.format, vcl::TPixelFormat::Rgb24);
+    }
+    // Sampled on the screen, the box shows the photograph, not the window's face.
+    const vcl::TRect box = Scaled({8, 152, 136, 101}, MeasuredH());
+    HDC dc = GetDC(FormHandle());
+    const COLORREF face = GetPixel(dc, 2, 2);
+    int photo = 0, samples = 0;
+    for (int y = box.top + 2; y < box.Bottom() - 1; y += box.height / 6) {
+        for (int x = box.left + 2; x < box.Right() - 1; x += box.width / 6, ++samples) photo += GetPixel(dc, x, y) != face;
+    }
+    ReleaseDC(FormHandle(), dc);
+    EXPECT_GE(photo, samples * 9 / 10) << photo << " of " << samples << " samples show the photograph";
+}
+
 // ---- The keyboard -------------------------------------------------------------------------
 
 TEST_F(Win32Window, TabAndShiftTabFollowTheTabOrderAndAFieldEnteredByKeySelectsAll) {

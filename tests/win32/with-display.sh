@@ -2,7 +2,8 @@
 # Runs a Windows program under Wine on a private X display of its own, with openbox as the
 # window manager (without one, Wine waits for each window to be mapped until it gives up).
 #   with-display.sh <wine prefix> <dpi> <program.exe> [arguments]
-# The program runs in a copy of the prefix set to that dpi (prefix-copy.sh).
+# The program runs in a copy of the prefix set to that dpi (prefix-copy.sh), on a screen of
+# KW_DISPLAY_DEPTH bits per pixel (24 unless set).
 set -uo pipefail
 prefix=$1 dpi=$2
 shift 2
@@ -16,11 +17,12 @@ cleanup() {
 trap cleanup EXIT
 
 export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
-prefix=$(bash "$(dirname "$0")/prefix-copy.sh" "$prefix" gui "$dpi")
+depth=${KW_DISPLAY_DEPTH:-24}
+prefix=$(bash "$(dirname "$0")/prefix-copy.sh" "$prefix" "gui$depth" "$dpi")
 [ "$dpi" != 96 ] && export KW_EXPECT_DPI=$dpi
 export WINEPREFIX=$prefix
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -noreset -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || { echo "Xvfb did not start: $(cat "$tmp/xvfb.log")" >&2; exit 1; }

@@ -58,7 +58,9 @@ LRESULT CloseMainForm() {
     return 0;
 }
 
+// The thread takes the user's locale again before the number settings are read anew.
 LRESULT SettingsChanged() {
+    SetThreadLocale(GetUserDefaultLCID());
     return Protected(Application, 0, [] {
         if (Application != nullptr) Application->SettingsChanged();
         return LRESULT{0};
