@@ -222,10 +222,6 @@ void WindowPeer::TakeFocus() {
 
 bool WindowPeer::HasFocus() const { return hwnd_ != nullptr && GetFocus() == hwnd_; }
 
-bool WindowPeer::CanTakeFocusByKey() const {
-    return hwnd_ != nullptr && focusMode_ == TFocusMode::Tab && IsWindowVisible(hwnd_) && IsWindowEnabled(hwnd_);
-}
-
 // ---- The form -----------------------------------------------------------------------------------
 
 FormPeer::FormPeer(TCustomForm& form) : Windowed(form), form_(form) {
@@ -291,34 +287,22 @@ void FormPeer::Hide() { ShowWindow(hwnd_, SW_HIDE); }
 
 bool FormPeer::ShownAndEnabled() const { return IsWindowVisible(hwnd_) && IsWindowEnabled(hwnd_); }
 
-void FormPeer::SetTabOrder(const std::vector<TWinControlPeer*>& order) {
-    tabOrder_.clear();
-    for (TWinControlPeer* peer : order) {
-        if (auto* window = dynamic_cast<WindowPeer*>(peer)) tabOrder_.push_back(window);
-    }
-}
+// Tab and the arrow keys move the focus by the layer's own walk along its tab list.
+void FormPeer::SetTabOrder(const std::vector<TWinControlPeer*>&) {}
 
 void FormPeer::Forget(WindowPeer* peer) {
-    tabOrder_.erase(std::remove(tabOrder_.begin(), tabOrder_.end(), peer), tabOrder_.end());
     if (pendingFocus_ == peer) pendingFocus_ = nullptr;
 }
 
 void FormPeer::FocusWhenActive(WindowPeer* peer) { pendingFocus_ = peer; }
 
-bool FormPeer::MoveFocus(HWND from, bool forward) {
-    if (tabOrder_.empty()) return false;
-    const auto count = static_cast<std::ptrdiff_t>(tabOrder_.size());
-    auto current = std::find_if(tabOrder_.begin(), tabOrder_.end(), [&](WindowPeer* p) { return p->Hwnd() == from; });
-    std::ptrdiff_t index = current == tabOrder_.end() ? (forward ? -1 : count) : current - tabOrder_.begin();
-    for (std::ptrdiff_t step = 1; step <= count; ++step) {
-        std::ptrdiff_t next = ((index + (forward ? step : -step)) % count + count) % count;
-        WindowPeer* candidate = tabOrder_[static_cast<size_t>(next)];
-        if (candidate->CanTakeFocusByKey()) {
-            candidate->FocusByKeyboard();
-            return true;
-        }
-    }
-    return false;
+void FormPeer::SelectNext(HWND from, bool forward) {
+    WindowPeer* focused = PeerOf(from);
+    TWinControl* current = focused != nullptr && focused != this ? &focused->Control() : form_.ActiveControl();
+    Protected(&form_, 0, [&] {
+        form_.SelectNext(current, forward);
+        return LRESULT{0};
+    });
 }
 
 LRESULT FormPeer::OnActivate(WPARAM wParam, LPARAM lParam) {
@@ -470,8 +454,6 @@ void EditPeer::SetReadOnly(bool readOnly) {
     if (hwnd_ != nullptr) SendMessageW(hwnd_, EM_SETREADONLY, readOnly, 0);
 }
 
-void EditPeer::FocusByKeyboard() { ::SetFocus(hwnd_); }
-
 LRESULT EditPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_LBUTTONDOWN: {
@@ -525,8 +507,6 @@ void ButtonPeer::Draw(const DRAWITEMSTRUCT& item) {
                     font_, caption_, glyph_);
 }
 
-void ButtonPeer::FocusByKeyboard() { ::SetFocus(hwnd_); }
-
 LRESULT ButtonPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_LBUTTONDBLCLK:
@@ -550,11 +530,11 @@ bool ButtonPeer::OnKey(WPARAM key) {
         return true;
     case VK_RIGHT:
     case VK_DOWN:
-        if (form != nullptr) form->MoveFocus(hwnd_, true);
+        if (form != nullptr) form->SelectNext(hwnd_, true);
         return true;
     case VK_LEFT:
     case VK_UP:
-        if (form != nullptr) form->MoveFocus(hwnd_, false);
+        if (form != nullptr) form->SelectNext(hwnd_, false);
         return true;
     default:
         return false;

@@ -71,10 +71,7 @@ public:
     void InvalidateArea(const TRect& area);
 
     void TakeFocus();
-    // The focus comes by Tab or an arrow key (an edit field then selects its text).
-    virtual void FocusByKeyboard() { TakeFocus(); }
     bool HasFocus() const;
-    bool CanTakeFocusByKey() const;
 
 protected:
     // Makes the handle as a child of parent and Attach()es it; the properties follow.
@@ -173,9 +170,9 @@ public:
     bool ShownAndEnabled() const override;
     void SetTabOrder(const std::vector<TWinControlPeer*>& order) override;
 
-    // Tab, Shift+Tab and the arrow keys on buttons: the next control along the tab order that
-    // can take the focus, after or before `from`. False when there is none.
-    bool MoveFocus(HWND from, bool forward);
+    // Tab, Shift+Tab and the arrow keys on buttons: the focus moves from the control of `from`
+    // along the layer's tab list.
+    void SelectNext(HWND from, bool forward);
     void FocusWhenActive(WindowPeer* peer);
     void Forget(WindowPeer* peer);
     bool IsMainForm() const;
@@ -186,7 +183,6 @@ private:
     LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
 
     TCustomForm& form_;
-    std::vector<WindowPeer*> tabOrder_;
     WindowPeer* pendingFocus_ = nullptr;
 };
 
@@ -209,7 +205,6 @@ public:
     std::string Text() const override;
     void SetText(const std::string& text) override;
     void SetReadOnly(bool readOnly) override;
-    void FocusByKeyboard() override;
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
@@ -226,7 +221,6 @@ public:
     explicit ButtonPeer(TBitBtn& button);
     void SetCaption(const std::string& caption) override;
     void SetGlyph(const TPixelBuffer* glyph) override;
-    void FocusByKeyboard() override;
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Activation by a click or Space (BN_CLICKED) or Enter.
     void Clicked();

@@ -279,7 +279,7 @@ bool PreTranslateKey(const MSG& message) {
     if (form == nullptr) return false;
     if (kind == WM_KEYDOWN) {
         if (message.wParam != VK_TAB || ShiftOrCtrl(VK_CONTROL) || GetKeyState(VK_MENU) < 0) return false;
-        form->MoveFocus(GetFocus(), !ShiftOrCtrl(VK_SHIFT));
+        form->SelectNext(GetFocus(), !ShiftOrCtrl(VK_SHIFT));
         return true;
     }
     if (message.wParam < 0x20 || message.wParam == 0x7F) return false;       // control characters
