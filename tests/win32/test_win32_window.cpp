@@ -450,6 +450,29 @@ TEST_F(Win32Window, TheInformationDialogIsCentredHasOneOkAndClosesByEscape) {
     EXPECT_EQ(GetFocus(), HandleOf(Form1->BitBtnInformation));
 }
 
+// A box for a text far longer than a screen holds stays on the screen, its text cut with "…":
+// one unbroken megabyte, and many short lines.
+TEST_F(Win32Window, ABoxForAHugeTextFitsTheScreen) {
+    ShowWindow();
+    const std::string unbroken(1 << 20, '7');
+    std::string lines;
+    for (int i = 0; i < 2000; ++i) lines += "Zeile " + std::to_string(i) + "\r";
+    for (const std::string& text : {unbroken, lines}) {
+        BoxWatcher box(L"#32770", L"Langer Text", [](HWND b) { PostMessageW(b, WM_COMMAND, IDOK, 0); });
+        vcl::backend::ShowMessageBox("Langer Text", text, vcl::TMessageIcon::Error);
+        ASSERT_TRUE(box.Seen());
+        const RECT r = box.Rect();
+        SCOPED_TRACE(text.substr(0, 20));
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.right, GetSystemMetrics(SM_CXSCREEN));
+        EXPECT_LE(r.bottom, GetSystemMetrics(SM_CYSCREEN));
+        bool cut = false;
+        for (const std::string& shown : box.Texts()) cut = cut || (shown.size() > 3 && shown.substr(shown.size() - 3) == "…");
+        EXPECT_TRUE(cut) << "the text ends in an ellipsis";
+    }
+}
+
 // ---- The application ----------------------------------------------------------------------
 
 // The logical dpi is the system's: the test runs once more in a Wine prefix set to 120 dpi,

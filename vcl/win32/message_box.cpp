@@ -4,6 +4,8 @@
 #include "vcl/win32/text.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace vcl::win32 {
 namespace {
@@ -39,6 +41,93 @@ HFONT MessageFont() {
     }();
     return font;
 }
+
+// The text as the box shows it: each line wrapped at a blank (or anywhere, in a word longer
+// than a line) to `widthShare` of the screen's width, and no more lines than half its height
+// holds; what is cut off ends in "…". The system's message box then never outgrows the
+// screen, and a megabyte of text costs it no more than a screenful.
+class BoxText {
+public:
+    explicit BoxText(double widthShare) : dc_(GetDC(nullptr)), old_(SelectObject(dc_, MessageFont())) {
+        const TRect screen = backend::PrimaryScreen();
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc_, &metrics);
+        maxWidth_ = std::max(1, static_cast<int>(screen.width * widthShare));
+        maxLines_ = static_cast<size_t>(std::max(1, (screen.height / 2) / std::max<int>(1, metrics.tmHeight)));
+    }
+    ~BoxText() {
+        SelectObject(dc_, old_);
+        ReleaseDC(nullptr, dc_);
+    }
+    BoxText(const BoxText&) = delete;
+    BoxText& operator=(const BoxText&) = delete;
+
+    std::wstring Wrap(const std::wstring& text) {
+        std::vector<std::wstring> lines;
+        bool more = false;
+        size_t start = 0;
+        while (start <= text.size() && !more) {
+            size_t end = text.find(L"\r\n", start);
+            if (end == std::wstring::npos) end = text.size();
+            more = WrapParagraph(std::wstring_view(text).substr(start, end - start), lines);
+            start = end + 2;
+            more = more || (lines.size() == maxLines_ && start <= text.size());
+        }
+        if (more) lines.back() = Fit(lines.back() + L"\u2026", true);
+        std::wstring result;
+        for (size_t i = 0; i < lines.size(); ++i) result += (i > 0 ? L"\r\n" : L"") + lines[i];
+        return result;
+    }
+
+private:
+    // Appends the paragraph's lines until there are maxLines_; true when some did not fit.
+    bool WrapParagraph(std::wstring_view paragraph, std::vector<std::wstring>& lines) {
+        if (lines.size() == maxLines_) return true;
+        if (paragraph.empty()) {
+            lines.emplace_back();
+            return false;
+        }
+        while (!paragraph.empty()) {
+            if (lines.size() == maxLines_) return true;
+            size_t fit = FitCount(paragraph);
+            if (fit < paragraph.size()) {
+                const size_t blank = paragraph.substr(0, fit + 1).find_last_of(L' ');
+                if (blank != std::wstring_view::npos && blank > 0) fit = blank;
+            }
+            lines.emplace_back(paragraph.substr(0, fit));
+            paragraph.remove_prefix(fit);
+            while (!paragraph.empty() && paragraph.front() == L' ') paragraph.remove_prefix(1);
+        }
+        return false;
+    }
+    // How many characters from the start fit into a line (at least one whole character).
+    size_t FitCount(std::wstring_view text) const {
+        const int length = static_cast<int>(std::min<size_t>(text.size(), static_cast<size_t>(maxWidth_) + 1));
+        int fit = 0;
+        SIZE size{};
+        GetTextExtentExPointW(dc_, text.data(), length, maxWidth_, &fit, nullptr, &size);
+        size_t count = static_cast<size_t>(std::max(1, fit));
+        if (count < text.size() && IS_HIGH_SURROGATE(text[count - 1])) count = count > 1 ? count - 1 : count + 1;
+        return count;
+    }
+    // The line cut from its end until it fits, keeping the ellipsis when it ends in one.
+    std::wstring Fit(std::wstring line, bool ellipsis) const {
+        const size_t keep = ellipsis ? 1 : 0;
+        while (line.size() > keep + 1 && FitCount(line) < line.size()) line.erase(line.size() - keep - 1, 1);
+        return line;
+    }
+
+    HDC dc_;
+    HGDIOBJ old_;
+    int maxWidth_ = 1;
+    size_t maxLines_ = 1;
+};
+
+// The information dialog wraps to half the screen's width; the system's message box wraps
+// again at a narrower width of its own (Wine: less than a quarter of the screen), so its lines
+// are made to fit a fifth.
+constexpr double kDialogWidthShare = 0.5;
+constexpr double kMessageBoxWidthShare = 1.0 / 5;
 
 SIZE WrappedTextSize(const std::wstring& text, int maxWidth) {
     HDC dc = GetDC(nullptr);
@@ -161,7 +250,7 @@ ModalScope::~ModalScope() {
 void ShowInformationDialog(const std::string& caption, const std::string& text) {
     ModalScope modal;
     HWND owner = modal.Active() != nullptr ? modal.Active() : nullptr;
-    RunModal(MakeInformationDialog(owner, Widen(caption), WithWindowsLineBreaks(Widen(text))));
+    RunModal(MakeInformationDialog(owner, Widen(caption), BoxText(kDialogWidthShare).Wrap(WithWindowsLineBreaks(Widen(text)))));
 }
 
 }  // namespace vcl::win32
@@ -177,7 +266,8 @@ int ShowMessageBox(const std::string& caption, const std::string& text, TMessage
     win32::ModalScope modal;
     UINT flags = MB_OK | win32::IconFlag(icon);
     if (modal.Active() == nullptr) flags |= MB_TASKMODAL;  // the start-up box has no owner
-    MessageBoxW(modal.Active(), win32::WithWindowsLineBreaks(win32::Widen(text)).c_str(), win32::Widen(caption).c_str(), flags);
+    const std::wstring shown = win32::BoxText(win32::kMessageBoxWidthShare).Wrap(win32::WithWindowsLineBreaks(win32::Widen(text)));
+    MessageBoxW(modal.Active(), shown.c_str(), win32::Widen(caption).c_str(), flags);
     return kOk;
 }
 
