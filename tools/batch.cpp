@@ -148,18 +148,22 @@ Options ParseOptions(int argc, const char* const* argv) {
 }
 
 std::string_view UsageText() {
-    return "Aufruf: kurswandler-batch [--decimal-separator Z] [--help] < Beträge\n"
-           "\n"
-           "Rechnet Dollarbeträge zum Kurs 0,78 in Euro um: je Zeile der Standardeingabe ein\n"
-           "Betrag, je Zeile der Standardausgabe das Ergebnis oder der Fehler\n"
-           "(\"EConvertError: '1.5' ist kein gültiger Gleitkommawert\", \"EOverflow: Gleitkommaüberlauf\").\n"
-           "\n"
-           "  --decimal-separator Z  Z (genau ein Byte) als Dezimaltrennzeichen statt des Zeichens\n"
-           "                         der Regionaleinstellungen (LC_ALL, LC_NUMERIC, LANG)\n"
-           "  --help                 zeigt diese Hilfe\n"
-           "\n"
-           "Exit-Status: 0 alle Zeilen umgerechnet, 1 mindestens eine Zeile fehlerhaft,\n"
-           "2 Aufruf- oder Ein-/Ausgabefehler.\n";
+    static const std::string text =
+        std::string("Aufruf: kurswandler-batch [--decimal-separator Z] [--help] < Beträge\n"
+                    "\n"
+                    "Rechnet Dollarbeträge zum Kurs 0,78 in Euro um: je Zeile der Standardeingabe ein\n"
+                    "Betrag, je Zeile der Standardausgabe das Ergebnis oder der Fehler\n"
+                    "(\"EConvertError: '1.5' ist kein gültiger Gleitkommawert\", \"EOverflow: Gleitkommaüberlauf\").\n"
+                    "\n"
+                    "  --decimal-separator Z  Z (genau ein Byte) als Dezimaltrennzeichen statt des Zeichens\n"
+                    "                         ") +
+        platform::kSeparatorSource +
+        "\n"
+        "  --help                 zeigt diese Hilfe\n"
+        "\n"
+        "Exit-Status: 0 alle Zeilen umgerechnet, 1 mindestens eine Zeile fehlerhaft,\n"
+        "2 Aufruf- oder Ein-/Ausgabefehler.\n";
+    return text;
 }
 
 ExitStatus ConvertLines(LineReader& in, OutputWriter& out) {

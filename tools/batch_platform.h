@@ -15,6 +15,9 @@
 
 namespace batch::platform {
 
+// Where the decimal separator comes from, as the usage text names it.
+extern const char* const kSeparatorSource;
+
 // The program's arguments as UTF-8 texts, the program's name first.
 std::vector<std::string> Arguments(int argc, char** argv);
 

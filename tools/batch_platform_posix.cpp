@@ -4,6 +4,8 @@
 
 namespace batch::platform {
 
+const char* const kSeparatorSource = "der Regionaleinstellungen (LC_ALL, LC_NUMERIC, LANG)";
+
 std::vector<std::string> Arguments(int argc, char** argv) { return {argv, argv + argc}; }
 
 void PrepareStandardStreams() {}

@@ -13,6 +13,9 @@
 #include <string_view>
 
 namespace batch::platform {
+
+const char* const kSeparatorSource = "der Regionaleinstellungen des Benutzers";
+
 namespace {
 
 // The C runtime's _read and _write take an unsigned int count.
