@@ -32,6 +32,9 @@ ProcessResult RunBatchProgram(const ProcessSetup& setup);
 #ifdef _WIN32
 // Like RunBatchProgram, with standard output a file the child may read but not write.
 ProcessResult RunBatchProgramWithUnwritableOutput(const ProcessSetup& setup);
+// Starts kurswandler-batch with these inheritable HANDLEs as its standard streams and returns
+// its process HANDLE, for the caller to wait for and close.
+void* StartBatchProgram(const std::vector<std::string>& arguments, void* in, void* out, void* err);
 #else
 // The environment of the test minus the locale variables, plus the ones given.
 std::vector<std::string> LocaleEnvironment(const std::map<std::string, std::string>& variables);
