@@ -11,6 +11,7 @@
 
 #include "tests/tools/batch_expectations.h"
 #include "tests/tools/batch_process.h"
+#include "tests/windows/regional_settings.h"
 
 namespace {
 
@@ -61,20 +62,7 @@ TEST(BatchProgram, AnswersEachLineBeforeTheInputEnds) {
     CloseHandle(from_child);
 }
 
-// Changes the user's decimal separator as the control panel does; the programs started
-// meanwhile read it, and the test's end puts the old one back.
-class RegionalSettings : public ::testing::Test {
-protected:
-    void SetUp() override {
-        wchar_t entry[16] = {};
-        ASSERT_NE(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, entry, 16), 0);
-        saved_ = entry;
-    }
-    void TearDown() override { SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_.c_str()); }
-
-private:
-    std::wstring saved_;
-};
+using windows_test::RegionalSettings;
 
 struct SettingCase {
     const wchar_t* entry;
@@ -91,7 +79,7 @@ TEST_F(RegionalSettings, TakesTheSeparatorFromTheRegionalSettingsUnlessGiven) {
         {L",", {"--decimal-separator", "."}, false},
     };
     for (const SettingCase& c : cases) {
-        ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, c.entry)) << GetLastError();
+        ASSERT_TRUE(SetDecimalSeparatorEntry(c.entry)) << GetLastError();
         const ProcessResult result = RunBatchProgram({.arguments = c.arguments, .input = "12,50\n"});
         const std::string shown = std::to_string(wcslen(c.entry)) + "-character entry, arguments " +
                                   testing::PrintToString(c.arguments);
