@@ -8,7 +8,8 @@ set -euo pipefail
 program=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export WINEDEBUG=-all DISPLAY=
+# Wine writes a console's text to the terminal in the locale's character set: UTF-8 here.
+export WINEDEBUG=-all DISPLAY= LC_ALL=C.UTF-8
 
 printf '1E309\n1.5\n12,50\n' >"$work/amounts"
 # The console's own escapes (cursor on and off, erase to the end of line) and CRs are
