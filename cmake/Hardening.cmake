@@ -51,26 +51,21 @@ if(KW_HARDENING)
   kw_harden_with_linker_flag(-Wl,-z,now)
 endif()
 
-# Once every target is defined: a test that the built programs carry the hardening; the
-# probe shows the fortification for a program whose own calls have no size to check.
-function(kw_add_hardening_tests)
-  if(NOT KW_HARDENING OR WIN32 OR NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
-    return()
+# The probe: one call whose buffer size is known when compiling, built with the project's
+# flags, shows the fortification for programs whose own calls have no size to check.
+kw_sanitized(kw_hardening_sanitized)
+set(KW_HARDENING_CHECKED OFF)
+if(KW_HARDENING AND NOT WIN32 AND NOT kw_hardening_sanitized
+   AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+  set(KW_HARDENING_CHECKED ON)
+  add_executable(kw_hardening_probe ${CMAKE_CURRENT_LIST_DIR}/hardening-probe.cpp)
+endif()
+
+# A test that the built program carries the hardening, read from the binary with readelf.
+function(kw_check_hardening program)
+  if(KW_HARDENING_CHECKED AND BUILD_TESTING)
+    add_test(NAME hardening.${program}
+             COMMAND ${PROJECT_SOURCE_DIR}/packaging/check-hardening.sh
+                     --fortify-witness $<TARGET_FILE:kw_hardening_probe> $<TARGET_FILE:${program}>)
   endif()
-  kw_sanitized(sanitized)
-  if(sanitized)
-    return()
-  endif()
-  add_executable(kw_hardening_probe ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/hardening-probe.cpp)
-  if(DEFINED BUILD_TESTING AND NOT BUILD_TESTING)
-    return()
-  endif()
-  foreach(program IN ITEMS kurswandler-batch pKurswandler1)
-    if(TARGET ${program})
-      add_test(NAME hardening.${program}
-               COMMAND ${PROJECT_SOURCE_DIR}/packaging/check-hardening.sh
-                       --fortify-witness $<TARGET_FILE:kw_hardening_probe> $<TARGET_FILE:${program}>)
-    endif()
-  endforeach()
 endfunction()
-cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL kw_add_hardening_tests)

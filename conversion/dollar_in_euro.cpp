@@ -31,12 +31,20 @@ Error EuroValue(Extended amount, Extended rate, Extended& euro) {
     return Error::kNone;
 }
 
+std::string ResultText(Extended euro) { return FloatToStrF(euro, TFloatFormat::ffFixed, 8, 2); }
+
 void ThrowIfFailed(const ConversionOutcome& outcome) {
     switch (outcome.error) {
         case Error::kNone: return;
         case Error::kNotANumber: throw InvalidFloatError(std::string(outcome.invalid_text));
         case Error::kOverflow: throw EOverflow();
     }
+}
+
+Extended ReadDoubleOrThrow(const std::string& text) {
+    Extended value;
+    ThrowIfFailed({ReadDouble(text, value), text});
+    return value;
 }
 
 class PlainTexts : public ConversionTexts {
@@ -64,17 +72,19 @@ ConversionOutcome TryDollarInEuro(std::string_view amount, std::string_view rate
     if (const Error error = ReadDouble(amount, amount_value); error != Error::kNone) return {error, amount};
     Extended euro;
     if (const Error error = EuroValue(amount_value, rate_value, euro); error != Error::kNone) return {error};
-    result = FloatToStrF(euro, TFloatFormat::ffFixed, 8, 2);
+    result = ResultText(euro);
     return {};
 }
 
+// The window's fields are read in the order of the rules: the rate is read (and must be a
+// number) before the amount field is read again.
 void DollarInEuro(ConversionTexts& texts) {
     if (texts.Amount().empty()) texts.SetAmount(std::string(kZeroAmount));
-    const std::string rate = texts.Rate();
-    const std::string amount = texts.Amount();
-    std::string result;
-    ThrowIfFailed(TryDollarInEuro(amount, rate, result));
-    texts.SetResult(result);
+    const Extended rate = ReadDoubleOrThrow(texts.Rate());
+    const Extended amount = ReadDoubleOrThrow(texts.Amount());
+    Extended euro;
+    ThrowIfFailed({EuroValue(amount, rate, euro)});
+    texts.SetResult(ResultText(euro));
 }
 
 void DollarInEuro(std::string& amount, const std::string& rate, std::string& result) {
