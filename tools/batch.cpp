@@ -143,6 +143,14 @@ void LineReader::Resize(size_t capacity) {
     capacity_ = capacity;
 }
 
+// Shrinks the buffer; when that fails, the larger one simply stays.
+void LineReader::GiveBack(size_t capacity) {
+    if (void* smaller = std::realloc(data_, capacity); smaller != nullptr) {
+        data_ = static_cast<char*>(smaller);
+        capacity_ = capacity;
+    }
+}
+
 // Room for one more chunk after end_: the finished lines before begin_ are dropped first, and
 // the buffer grows only when the line being read fills it.
 void LineReader::MakeRoomToRead() {
@@ -191,7 +199,7 @@ bool LineReader::Next(std::string_view& line) {
         end_ -= begin_;
         scanned_ -= begin_;
         begin_ = 0;
-        Resize(std::max(2 * kChunkSize, end_ + kChunkSize));
+        GiveBack(std::max(2 * kChunkSize, end_ + kChunkSize));
     }
     for (;;) {
         const auto* newline = static_cast<const char*>(std::memchr(data_ + scanned_, '\n', end_ - scanned_));

@@ -47,6 +47,7 @@ private:
     bool ReadMore();
     void MakeRoomToRead();
     void Resize(size_t capacity);
+    void GiveBack(size_t capacity);
     std::string_view TakeLine(size_t end, size_t next);
 
     int fd_;
