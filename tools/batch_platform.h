@@ -20,7 +20,7 @@ namespace batch::platform {
 extern const char* const kSeparatorSource;
 
 // The program's arguments as UTF-8 texts, the program's name first.
-std::vector<std::string> Arguments(int argc, char** argv);
+std::vector<std::string> Arguments(int argc, const char* const* argv);
 
 void PrepareStandardStreams();
 std::ptrdiff_t ReadSome(int fd, char* buffer, std::size_t size);

@@ -6,7 +6,7 @@ namespace batch::platform {
 
 const char* const kSeparatorSource = "der Regionaleinstellungen (LC_ALL, LC_NUMERIC, LANG)";
 
-std::vector<std::string> Arguments(int argc, char** argv) { return {argv, argv + argc}; }
+std::vector<std::string> Arguments(int argc, const char* const* argv) { return {argv, argv + argc}; }
 
 void PrepareStandardStreams() {}
 

@@ -115,7 +115,7 @@ std::ptrdiff_t ReadFromConsole(HANDLE console, char* buffer, std::size_t size) {
 
 }  // namespace
 
-std::vector<std::string> Arguments(int argc, char** argv) {
+std::vector<std::string> Arguments(int argc, const char* const* argv) {
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide == nullptr) return {argv, argv + argc};

@@ -97,8 +97,9 @@ std::wstring Quoted(const std::wstring& argument) {
 }
 
 ProcessResult Run(const ProcessSetup& setup, bool unwritable_output) {
-    if (!setup.locale_environment.empty() || !setup.stdin_path.empty() || !setup.stdout_path.empty()) {
-        throw std::invalid_argument("locale variables and stream paths are POSIX only");
+    if (!setup.locale_environment.empty() || !setup.environment.empty() || !setup.stdin_path.empty() ||
+        !setup.stdout_path.empty() || !setup.stderr_path.empty() || setup.measure_peak_memory) {
+        throw std::invalid_argument("environment variables, stream paths and peak memory are POSIX only");
     }
     TempFile input(setup.input);
     TempFile out;
