@@ -16,6 +16,7 @@ target_link_libraries(kw_window PUBLIC kw_vcl)
 
 add_executable(pKurswandler1 ${PROJECT_SOURCE_DIR}/pKurswandler1.cpp)
 target_link_libraries(pKurswandler1 PRIVATE kw_window)
+kw_check_hardening(pKurswandler1)
 if(WIN32)
   # A window program (no console), its pictures and icon compiled in by windres; the resource
   # objects are linked into each program directly, so that no linker drops them.

@@ -1,8 +1,8 @@
 # Shared part of the Windows cross builds (mingw-w64, posix threads), included by
 # toolchain-mingw-i686.cmake and toolchain-mingw-x86_64.cmake after they set KW_MINGW_TRIPLET.
 # Programs are linked with -static, so they need only the DLLs every Windows has, and
-# CTest runs them under Wine (WINEPREFIX and WINEDEBUG come from the caller's environment;
-# scripts/build-windows sets them).
+# CTest runs them under Wine (in the prefix KW_WINEPREFIX names, see cmake/Windows.cmake,
+# else the caller's WINEPREFIX).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_C_COMPILER ${KW_MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${KW_MINGW_TRIPLET}-g++-posix)

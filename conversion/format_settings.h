@@ -5,7 +5,9 @@
 // format_settings_win32.cpp), the rule for its answer is SeparatorFromLocaleEntry():
 //   - Linux and other POSIX systems: the numeric locale that the environment names (LC_ALL,
 //     else LC_NUMERIC, else LANG), without touching the process's global locale:
-//     LC_NUMERIC=de_DE.UTF-8 gives ',', en_US.UTF-8 gives '.';
+//     LC_NUMERIC=de_DE.UTF-8 gives ',', en_US.UTF-8 gives '.'; a locale that cannot be loaded
+//     gives '.'. When there is no memory to load the locale, std::bad_alloc (or the installed
+//     new-handler) reports it and the separator in force stays;
 //   - Windows: GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL) into a buffer of two
 //     characters, so an entry longer than one character fails the query.
 #pragma once

@@ -5,7 +5,8 @@
 // batch_platform_posix.cpp: the descriptors as they are.
 // batch_platform_win32.cpp: binary mode for standard input and output (the C runtime's text
 // mode would end the input at a Ctrl-Z byte and write every "\n" as "\r\n"); text written to
-// a console goes out as UTF-16 through WriteConsoleW, so "ü" and "ß" show as such; the
+// a console goes out as UTF-16 through WriteConsoleW, so "ü" and "ß" show as such, and what
+// is typed on a console comes in as UTF-8 (a line that begins with Ctrl-Z ends the input); the
 // arguments come from the UTF-16 command line, since main() gets them in the ANSI code page.
 #pragma once
 
@@ -15,8 +16,11 @@
 
 namespace batch::platform {
 
+// Where the decimal separator comes from, as the usage text names it.
+extern const char* const kSeparatorSource;
+
 // The program's arguments as UTF-8 texts, the program's name first.
-std::vector<std::string> Arguments(int argc, char** argv);
+std::vector<std::string> Arguments(int argc, const char* const* argv);
 
 void PrepareStandardStreams();
 std::ptrdiff_t ReadSome(int fd, char* buffer, std::size_t size);

@@ -4,7 +4,9 @@
 
 namespace batch::platform {
 
-std::vector<std::string> Arguments(int argc, char** argv) { return {argv, argv + argc}; }
+const char* const kSeparatorSource = "der Regionaleinstellungen (LC_ALL, LC_NUMERIC, LANG)";
+
+std::vector<std::string> Arguments(int argc, const char* const* argv) { return {argv, argv + argc}; }
 
 void PrepareStandardStreams() {}
 

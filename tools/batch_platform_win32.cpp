@@ -13,10 +13,15 @@
 #include <string_view>
 
 namespace batch::platform {
+
+const char* const kSeparatorSource = "der Regionaleinstellungen des Benutzers";
+
 namespace {
 
 // The C runtime's _read and _write take an unsigned int count.
 constexpr std::size_t kMostPerCall = INT_MAX;
+// A console gets a long text piece by piece, each converted to UTF-16 on its own.
+constexpr std::size_t kMostPerConsoleCall = 64 * 1024;
 
 HANDLE ConsoleOf(int fd) {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
@@ -61,7 +66,7 @@ bool WriteConsoleText(HANDLE console, std::string_view utf8) {
 }
 
 std::ptrdiff_t WriteToConsole(int fd, HANDLE console, const char* data, std::size_t size) {
-    size = std::min(size, kMostPerCall);
+    size = std::min(size, kMostPerConsoleCall);
     std::string& unfinished = UnfinishedSequence(fd);
     std::string text = unfinished + std::string(data, size);
     const std::size_t whole = WholeSequences(text);
@@ -73,18 +78,44 @@ std::ptrdiff_t WriteToConsole(int fd, HANDLE console, const char* data, std::siz
     return static_cast<std::ptrdiff_t>(size);
 }
 
-std::string Utf8(const wchar_t* text) {
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0) return {};
+std::string Utf8(std::wstring_view text) {
+    if (text.empty()) return {};
+    const int length = static_cast<int>(text.size());
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
     std::string utf8(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), bytes, nullptr, nullptr);
-    utf8.pop_back();  // the terminating zero
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), length, utf8.data(), bytes, nullptr, nullptr);
     return utf8;
+}
+
+// What a console gave as typed but the reader has not taken yet, as UTF-8.
+std::string& TypedInput() {
+    static std::string typed;
+    return typed;
+}
+
+// A console delivers what is typed line by line as UTF-16, whatever its code page; a line
+// that begins with Ctrl-Z ends the input, as everywhere on a Windows console.
+std::ptrdiff_t ReadFromConsole(HANDLE console, char* buffer, std::size_t size) {
+    std::string& typed = TypedInput();
+    if (typed.empty()) {
+        wchar_t units[4096];
+        DWORD count = 0;
+        if (!ReadConsoleW(console, units, 4096, &count, nullptr)) {
+            errno = EIO;
+            return -1;
+        }
+        if (count == 0 || units[0] == L'\x1A') return 0;
+        typed = Utf8(std::wstring_view(units, count));
+    }
+    const std::size_t count = std::min(size, typed.size());
+    std::copy_n(typed.data(), count, buffer);
+    typed.erase(0, count);
+    return static_cast<std::ptrdiff_t>(count);
 }
 
 }  // namespace
 
-std::vector<std::string> Arguments(int argc, char** argv) {
+std::vector<std::string> Arguments(int argc, const char* const* argv) {
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide == nullptr) return {argv, argv + argc};
@@ -101,6 +132,7 @@ void PrepareStandardStreams() {
 }
 
 std::ptrdiff_t ReadSome(int fd, char* buffer, std::size_t size) {
+    if (HANDLE console = ConsoleOf(fd)) return ReadFromConsole(console, buffer, size);
     return _read(fd, buffer, static_cast<unsigned>(std::min(size, kMostPerCall)));
 }
 

@@ -1,5 +1,6 @@
 ; The installer of the Windows programs (NSIS, classic pages, German):
-;   makensis -DOUTFILE=... -DBATCH=...\kurswandler-batch.exe [-DPROGRAM=...\pKurswandler1.exe] kurswandler.nsi
+;   makensis -DVERSION=1.0 -DOUTFILE=... -DICON=...\MAINICON.ico -DBATCH=...\kurswandler-batch.exe
+;            [-DPROGRAM=...\pKurswandler1.exe] kurswandler.nsi
 ; It puts the programs into the chosen folder, the Start-menu shortcut "Kurswandler" with the
 ; program's icon for all users, and the uninstaller with its entry in the list of installed
 ; programs. /S installs silently (/D=folder chooses the folder), and the uninstaller's /S
@@ -12,6 +13,8 @@ LoadLanguageFile "${NSISDIR}\Contrib\Language files\German.nlf"
 
 Name "Kurswandler ${VERSION}"
 OutFile "${OUTFILE}"
+Icon "${ICON}"
+UninstallIcon "${ICON}"
 InstallDir "$PROGRAMFILES\Kurswandler"
 RequestExecutionLevel admin
 ShowInstDetails show

@@ -6,26 +6,20 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
+
+#include "tests/windows/regional_settings.h"
 
 namespace conversion {
 namespace {
 
-class RegionalSettings : public ::testing::Test {
+// The separator in force goes back to ',' too, for the tests after this one.
+class RegionalSettings : public windows_test::RegionalSettings {
 protected:
-    void SetUp() override {
-        wchar_t entry[16] = {};
-        ASSERT_NE(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, entry, 16), 0);
-        saved_ = entry;
-    }
     void TearDown() override {
-        SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_.c_str());
+        windows_test::RegionalSettings::TearDown();
         SetDecimalSeparator(',');
     }
-
-private:
-    std::wstring saved_;
 };
 
 struct SettingCase {
@@ -43,7 +37,7 @@ TEST_F(RegionalSettings, GetFormatSettingsReadsTheEntryAnewEachTime) {
         {L",", ','},
     };
     for (const SettingCase& c : cases) {
-        ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, c.entry)) << GetLastError();
+        ASSERT_TRUE(SetDecimalSeparatorEntry(c.entry)) << GetLastError();
         GetFormatSettings();
         EXPECT_EQ(DecimalSeparator(), c.separator) << "entry of " << wcslen(c.entry) << " characters";
     }

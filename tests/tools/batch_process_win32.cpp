@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace batch_test {
 namespace {
@@ -96,8 +97,9 @@ std::wstring Quoted(const std::wstring& argument) {
 }
 
 ProcessResult Run(const ProcessSetup& setup, bool unwritable_output) {
-    if (!setup.locale_environment.empty() || !setup.stdin_path.empty() || !setup.stdout_path.empty()) {
-        throw std::invalid_argument("locale variables and stream paths are POSIX only");
+    if (!setup.locale_environment.empty() || !setup.environment.empty() || !setup.stdin_path.empty() ||
+        !setup.stdout_path.empty() || !setup.stderr_path.empty() || setup.measure_peak_memory) {
+        throw std::invalid_argument("environment variables, stream paths and peak memory are POSIX only");
     }
     TempFile input(setup.input);
     TempFile out;
@@ -106,23 +108,7 @@ ProcessResult Run(const ProcessSetup& setup, bool unwritable_output) {
     Handle stdout_handle(Open(out.Path(), unwritable_output ? GENERIC_READ : GENERIC_WRITE, OPEN_EXISTING));
     Handle stderr_handle(Open(err.Path(), GENERIC_WRITE, OPEN_EXISTING));
 
-    const std::wstring program = Wide(KW_BATCH_PROGRAM);
-    std::wstring command_line = Quoted(program);
-    for (const std::string& argument : setup.arguments) command_line += L" " + Quoted(Wide(argument));
-
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = stdin_handle.Get();
-    startup.hStdOutput = stdout_handle.Get();
-    startup.hStdError = stderr_handle.Get();
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        Fail("CreateProcessW");
-    }
-    Handle thread(process.hThread);
-    Handle child(process.hProcess);
+    Handle child(StartBatchProgram(setup.arguments, stdin_handle.Get(), stdout_handle.Get(), stderr_handle.Get()));
     WaitForSingleObject(child.Get(), INFINITE);
     DWORD exit_code = 0;
     if (!GetExitCodeProcess(child.Get(), &exit_code)) Fail("GetExitCodeProcess");
@@ -135,6 +121,26 @@ ProcessResult Run(const ProcessSetup& setup, bool unwritable_output) {
 }
 
 }  // namespace
+
+void* StartBatchProgram(const std::vector<std::string>& arguments, void* in, void* out, void* err) {
+    const std::wstring program = Wide(KW_BATCH_PROGRAM);
+    std::wstring command_line = Quoted(program);
+    for (const std::string& argument : arguments) command_line += L" " + Quoted(Wide(argument));
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        Fail("CreateProcessW");
+    }
+    CloseHandle(process.hThread);
+    return process.hProcess;
+}
 
 ProcessResult RunBatchProgram(const ProcessSetup& setup) { return Run(setup, false); }
 
