@@ -56,8 +56,8 @@ constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clWindow = 0x80000005;
 constexpr TColor clWindowText = 0x80000008;
 constexpr TColor clBtnFace = 0x8000000F;
+// A system colour's index is its low byte (clWindow -> COLOR_WINDOW, 5).
 constexpr bool IsSystemColor(TColor color) { return (color & 0x80000000u) != 0; }
-constexpr TColor RGB(unsigned r, unsigned g, unsigned b) { return (b & 0xFF) << 16 | (g & 0xFF) << 8 | (r & 0xFF); }
 constexpr unsigned RedOf(TColor c) { return c & 0xFF; }
 constexpr unsigned GreenOf(TColor c) { return (c >> 8) & 0xFF; }
 constexpr unsigned BlueOf(TColor c) { return (c >> 16) & 0xFF; }
