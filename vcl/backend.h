@@ -15,6 +15,7 @@
 // exception crosses a toolkit frame:
 //
 //   click / Space / Enter on a button   -> TBitBtn::Click()
+//   arrow keys on a button              -> TCustomForm::SelectNext(button, forward)
 //   a key press reaching a form         -> TCustomForm::PreviewKey(TKeyPress)  (accelerators)
 //   a control got the keyboard focus    -> TWinControl::FocusEntered()
 //   a form became active                -> TCustomForm::Activated()

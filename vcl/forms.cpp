@@ -1,5 +1,7 @@
 #include "vcl/forms.h"
 
+#include <algorithm>
+
 #include "vcl/application.h"
 
 namespace vcl {
@@ -167,6 +169,20 @@ bool TCustomForm::PreviewKey(const TKeyPress& key) {
     TWinControl* focused = ActiveControl();
     if (focused != nullptr && focused->WantsCharacters()) return false;
     return OfferCharacter(key.character);
+}
+
+void TCustomForm::SelectNext(TWinControl* current, bool forward) {
+    const std::vector<TWinControl*>& list = TabList();
+    const auto count = static_cast<std::ptrdiff_t>(list.size());
+    const std::ptrdiff_t start = std::find(list.begin(), list.end(), current) - list.begin();
+    for (std::ptrdiff_t step = 1; step <= count; ++step) {
+        const std::ptrdiff_t at = ((forward ? start + step : start - step) % count + count) % count;
+        TWinControl* candidate = list[static_cast<size_t>(at)];
+        if (candidate->TabStop() && candidate->CanFocus()) {
+            candidate->SetFocus();
+            return;
+        }
+    }
 }
 
 bool TCustomForm::OfferCharacter(const std::string& character) {

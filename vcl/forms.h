@@ -60,6 +60,10 @@ public:
     // The close box or Alt+F4.
     void CloseRequested();
 
+    // Moves the focus from `current` to the next (or previous) tab stop that can take it, along
+    // the tab list and round its end: Tab, and the arrow keys on a button.
+    void SelectNext(TWinControl* current, bool forward);
+
     // Offers a character to the controls in creation order; true when one took it.
     bool OfferCharacter(const std::string& character);
 

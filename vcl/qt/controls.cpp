@@ -16,6 +16,7 @@
 
 #include "vcl/buttons.h"
 #include "vcl/extctrls.h"
+#include "vcl/forms.h"
 #include "vcl/qt/peer.h"
 #include "vcl/stdctrls.h"
 
@@ -199,11 +200,11 @@ protected:
             break;
         case Qt::Key_Right:
         case Qt::Key_Down:
-            focusNextPrevChild(true);
+            SelectNext(true);
             break;
         case Qt::Key_Left:
         case Qt::Key_Up:
-            focusNextPrevChild(false);
+            SelectNext(false);
             break;
         default:
             QAbstractButton::keyPressEvent(event);
@@ -237,6 +238,9 @@ protected:
 private:
     void Activate() {
         Guarded(&button_, [this] { button_.Click(); });
+    }
+    void SelectNext(bool forward) {
+        if (TCustomForm* form = GetParentForm(&button_)) form->SelectNext(&button_, forward);
     }
 
     TBitBtn& button_;
