@@ -16,3 +16,4 @@ target_link_libraries(kw_window PUBLIC kw_vcl kw_resources)
 
 add_executable(pKurswandler1 ${PROJECT_SOURCE_DIR}/pKurswandler1.cpp)
 target_link_libraries(pKurswandler1 PRIVATE kw_window)
+kw_check_hardening(pKurswandler1)
