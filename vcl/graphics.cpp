@@ -44,6 +44,7 @@ namespace {
 constexpr std::uint32_t kCoreHeaderSize = 12;  // OS/2 1.x header: 16-bit sizes, 3-byte palette
 constexpr std::uint32_t kInfoHeaderSize = 40;  // Windows header and its longer successors
 constexpr std::uint32_t kNoCompression = 0;
+constexpr int kGlyphBitsPerPixel = 4;   // the glyphs' 16 colours: the one depth read
 
 [[noreturn]] void BadBitmap(const std::string& reason) {
     throw EInvalidGraphic("Ungültiges Bitmap: " + reason);
@@ -106,8 +107,7 @@ void ReadHeader(const ByteReader& in, std::size_t header, BmpLayout& bmp) {
     }
     bmp.topDown = height < 0;
     bmp.height = height < 0 ? -height : height;
-    static const int kDepths[] = {1, 4, 8, 16, 24, 32};
-    if (std::find(std::begin(kDepths), std::end(kDepths), bmp.bitsPerPixel) == std::end(kDepths))
+    if (bmp.bitsPerPixel != kGlyphBitsPerPixel)
         BadBitmap("Farbtiefe " + std::to_string(bmp.bitsPerPixel) + " wird nicht gelesen");
     if (bmp.width <= 0 || bmp.height <= 0) BadBitmap("Breite oder Höhe ist nicht positiv");
     if (bmp.width * bmp.height > kMaxPicturePixels) BadBitmap("zu groß");
@@ -115,7 +115,6 @@ void ReadHeader(const ByteReader& in, std::size_t header, BmpLayout& bmp) {
 }
 
 void ReadPalette(const ByteReader& in, BmpLayout& bmp) {
-    if (bmp.bitsPerPixel > 8) return;
     const bool core = bmp.headerSize == kCoreHeaderSize;
     std::uint32_t count = core ? 0 : in.U32(bmp.header + 32);
     const std::uint32_t full = 1u << bmp.bitsPerPixel;
@@ -129,28 +128,11 @@ void ReadPalette(const ByteReader& in, BmpLayout& bmp) {
     }
 }
 
+// Two pixels a byte, the left one in the high nibble.
 TPixel PixelAt(const BmpLayout& bmp, const unsigned char* row, std::int64_t x) {
-    switch (bmp.bitsPerPixel) {
-    case 1:
-    case 4:
-    case 8: {
-        const int bits = bmp.bitsPerPixel;
-        const std::int64_t bit = x * bits;
-        const int shift = 8 - bits - static_cast<int>(bit % 8);
-        const unsigned index = (row[bit / 8] >> shift) & ((1u << bits) - 1);
-        if (index >= bmp.palette.size()) BadBitmap("Farbindex außerhalb der Farbtabelle");
-        return bmp.palette[index];
-    }
-    case 16: {  // 5 bits each of red, green and blue, widened so that 31 gives 255
-        const unsigned v = row[x * 2] | row[x * 2 + 1] << 8;
-        auto widen = [](unsigned c) { return c << 3 | c >> 2; };
-        return OpaquePixel(widen(v >> 10 & 31), widen(v >> 5 & 31), widen(v & 31));
-    }
-    case 24:
-        return OpaquePixel(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
-    default:
-        return OpaquePixel(row[x * 4 + 2], row[x * 4 + 1], row[x * 4]);
-    }
+    const unsigned index = (x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2]) & 0x0F;
+    if (index >= bmp.palette.size()) BadBitmap("Farbindex außerhalb der Farbtabelle");
+    return bmp.palette[index];
 }
 
 TPixelBuffer DecodeBmp(const std::string& bytes) {

@@ -269,27 +269,16 @@ void GraphicsTest::fitPictureRect() {
 void GraphicsTest::readsBitmap_data() {
     QTest::addColumn<BmpFixture>("fixture");
     auto stripes = [](int x, int y) -> std::uint32_t { return std::uint32_t((x + 2 * y) % 3); };
-    auto colours = [](int x, int y) -> std::uint32_t { return qRgb(x * 40, y * 50, 200 - x * 20) & 0xffffff; };
     const std::vector<QRgb> three = {kOlive, kNavy, kRed};
 
     QTest::newRow("4 bits, bottom-up (glyph)") << GlyphFixture(36, 18);
-    QTest::newRow("1 bit, odd width") << BmpFixture{11, 3, 1, {kBlack, kWhite}, [](int x, int y) -> std::uint32_t { return std::uint32_t((x ^ y) & 1); }};
     QTest::newRow("4 bits, odd width, top-down") << BmpFixture{5, 4, 4, three, stripes, true};
-    QTest::newRow("8 bits, top-down") << BmpFixture{7, 3, 8, three, stripes, true};
-    QTest::newRow("8 bits, no file header") << BmpFixture{6, 2, 8, three, stripes, false, false};
-    QTest::newRow("24 bits, row padding") << BmpFixture{3, 4, 24, {}, colours};
-    QTest::newRow("24 bits, top-down") << BmpFixture{5, 2, 24, {}, colours, true};
-    QTest::newRow("32 bits") << BmpFixture{4, 3, 32, {}, colours};
+    QTest::newRow("4 bits, row padding, no file header") << BmpFixture{3, 2, 4, three, stripes, false, false};
     // The core header has 16-bit sizes and always a full palette of 3-byte entries.
     std::vector<QRgb> sixteen;
     for (int i = 0; i < 16; ++i) sixteen.push_back(qRgb(i * 16, 255 - i * 16, i * 8));
-    QTest::newRow("OS/2 core header, 1 bit") << BmpFixture{9, 3, 1, {kNavy, kWhite}, [](int x, int y) -> std::uint32_t { return std::uint32_t((x + y) % 2); }, false, true, 12};
     QTest::newRow("OS/2 core header, 4 bits") << BmpFixture{5, 3, 4, sixteen, [](int x, int y) -> std::uint32_t { return std::uint32_t(x * 3 + y); }, false, true, 12};
-    QTest::newRow("124-byte header") << BmpFixture{5, 3, 8, three, stripes, false, true, 124};
-    // Five bits a channel: full and empty channels must come out as 255 and 0 exactly.
-    QTest::newRow("16 bits, 5-5-5") << BmpFixture{3, 2, 16, {}, [](int x, int y) -> std::uint32_t {
-        return (x + y) % 2 ? 0xff00ffu : 0x00ff00u;
-    }};
+    QTest::newRow("124-byte header") << BmpFixture{5, 3, 4, three, stripes, false, true, 124};
 }
 
 void GraphicsTest::readsBitmap() {
@@ -325,6 +314,13 @@ void GraphicsTest::rejectsCorruptBitmap_data() {
     QTest::newRow("negative width") << patched(18, u32(std::uint32_t(-4)));
     QTest::newRow("two planes") << patched(26, "\x02");
     QTest::newRow("7 bits per pixel") << patched(28, "\x07");
+    // Only the glyphs' depth is read; bitmaps of other depths are refused, not misread.
+    auto colours = [](int x, int y) -> std::uint32_t { return qRgb(x * 40, y * 50, 200 - x * 20) & 0xffffff; };
+    QTest::newRow("1 bit") << BuildBmp({4, 2, 1, {kBlack, kWhite}, [](int x, int) -> std::uint32_t { return std::uint32_t(x % 2); }});
+    QTest::newRow("8 bits") << BuildBmp({4, 2, 8, {kOlive, kNavy}, [](int x, int) -> std::uint32_t { return std::uint32_t(x % 2); }});
+    QTest::newRow("16 bits") << BuildBmp({3, 2, 16, {}, colours});
+    QTest::newRow("24 bits") << BuildBmp({3, 2, 24, {}, colours});
+    QTest::newRow("32 bits") << BuildBmp({3, 2, 32, {}, colours});
     QTest::newRow("run-length compressed") << patched(30, "\x02");
     QTest::newRow("huge size claimed") << patched(18, u32(100000) + u32(100000));
     QTest::newRow("index outside palette") << BuildBmp(wrongIndex);
@@ -499,7 +495,7 @@ void GraphicsTest::drawStretchedPaintsOnlyInsideDest() {
     QImage canvas(12, 12, QImage::Format_RGB32);
     canvas.fill(kRed);
     TBitmap bitmap;
-    bitmap.LoadFromBytes(BuildBmp({2, 2, 24, {}, [](int x, int y) -> std::uint32_t { return (x + y) % 2 ? kWhite & 0xffffff : 0; }}));
+    bitmap.LoadFromBytes(BuildBmp({2, 2, 4, {kBlack, kWhite}, [](int x, int y) -> std::uint32_t { return std::uint32_t((x + y) % 2); }}));
     {
         QPainter painter(&canvas);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);  // must not matter
