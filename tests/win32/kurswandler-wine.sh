@@ -8,6 +8,7 @@
 # Wine window under openbox the X window is the Win32 client area; and openbox declines to
 # maximise a window without a sizing frame, so a maximised start shows in _NET_WM_STATE only.
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/main_window.sh"
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 [ $# -eq 4 ] || fail "usage: kurswandler-wine.sh <wine prefix> <pKurswandler1.exe> <text_height.exe> <launch_minimized.exe>"
 prefix=$1 program=$2 text_height=$3 launcher=$4
@@ -19,9 +20,6 @@ WINEPREFIX=$(bash "$here/prefix-copy.sh" "$prefix" e2e 96) || fail "no Wine pref
 export WINEPREFIX
 start_x
 start_wm
-
-readonly main_title="Kurswandler (V1.0)"
-readonly app_title="pkurswandler1"   # the task-bar name, from the file name pKurswandler1.exe
 
 # The program's windows are Wine's: found by their class, not by the pid of the wine command.
 # The hidden application window (1 x 1 on X) carries the task-bar entry and the title too.
@@ -62,27 +60,6 @@ replace_text() {
 
 mul_div() { echo $((($1 * $2 * 2 + $3) / ($3 * 2))); }   # MulDiv for positive numbers
 
-# Client coordinates of the controls' centres in the 265 × 322 layout, scaled as the window is.
-declare -A layout=(
-    [EdtDollar]="224 78" [EdtEuro]="224 112"
-    [BitBtnDollarInEuro]="207 166" [BitBtnInformation]="207 202" [BitBtnSchliessen]="207 239"
-)
-client_w=265 client_h=322
-where() {
-    local x y
-    read -r x y <<<"${layout[$1]}"
-    echo $((x * client_w / 265)) $((y * client_h / 322))
-}
-click_on() { click_at "$main" $(where "$1"); }
-expect_field() {
-    copy_field "$main" $(where "$1")
-    expect_eq "$1" "$copied" "$2"
-}
-expect_focused_field() {
-    copy_field
-    expect_eq "the focused field (${1})" "$copied" "$2"
-}
-
 expect_error_box() {
     local key=$1
     wait_for_window "$app_title"
@@ -90,6 +67,15 @@ expect_error_box() {
     press "$key"
     expect_closed "$app_title"
     wait_until 10 is_active "$main" || fail "the main window is not active again after the error box"
+}
+
+# Wine takes keys only once the X focus is in its window, which may come a little after the
+# window manager made it active.
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+close_by() {
+    wait_until 10 has_focus "$main" || fail "the main window does not get the keyboard focus"
+    press "$1"
+    expect_exit 0
 }
 
 open_main_window() {
@@ -136,13 +122,11 @@ expect_closed "Informationen"
 wait_until 10 is_active "$main" || fail "the main window is not active again after the information dialog"
 log "ok: the information dialog opened by a click and closed by Escape"
 
-press alt+s
-expect_exit 0
+close_by alt+s
 
 # ---- Alt+F4 ---------------------------------------------------------------------------------
 open_main_window wine "$program"
-press alt+F4
-expect_exit 0
+close_by alt+F4
 
 # ---- Show modes: start /max passes 3, start /min 2, the launcher 7 ----------------------------
 open_main_window wine start /wait /max "$windows_program"
@@ -150,16 +134,14 @@ state=$(net_wm_state "$main")
 [[ $state == *_NET_WM_STATE_MAXIMIZED_HORZ* && $state == *_NET_WM_STATE_MAXIMIZED_VERT* ]] ||
     fail "started with show mode 3, the window is not maximised: $state"
 log "ok: show mode 3 asks for a maximised window ($state)"
-press alt+F4
-expect_exit 0
+close_by alt+F4
 
 open_main_window wine start /wait /min "$windows_program"
 state=$(net_wm_state "$main")
 [[ $state != *MAXIMIZED* && $state != *HIDDEN* ]] || fail "started with show mode 2, the window is not normal: $state"
 check_centred "$main"
 log "ok: show mode 2 shows the window normally"
-press alt+F4
-expect_exit 0
+close_by alt+F4
 
 start_app wine "$launcher" "$windows_program"
 wait_until 60 application_window || fail "no task-bar entry after a start with show mode 7"
@@ -173,7 +155,6 @@ wait_for_window "$main_title" 20
 main=$window
 check_centred "$main"
 log "ok: restored from the task-bar entry, the main window is shown, centred"
-press alt+F4
-expect_exit 0
+close_by alt+F4
 
 log "PASS"

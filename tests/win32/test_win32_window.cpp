@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "conversion/format_settings.h"
+#include "text_height.h"
 #include "uKurswandler1.h"
 #include "vcl/application.h"
 #include "vcl/jpeg.h"
@@ -65,21 +66,6 @@ vcl::TSize ClientSize(HWND hwnd) {
     RECT r;
     GetClientRect(hwnd, &r);
     return {r.right, r.bottom};
-}
-
-// H, measured here as the layer is meant to: the height of "0" in the window's font, which is
-// "MS Sans Serif", bold, -11 pixels at 96 dpi and scaled by the dpi first.
-int MeasuredH() {
-    HDC dc = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-    HFONT font = CreateFontW(MulDiv(-11, dpi, 96), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Sans Serif");
-    HGDIOBJ old = SelectObject(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, L"0", 1, &size);
-    SelectObject(dc, old);
-    DeleteObject(font);
-    ReleaseDC(nullptr, dc);
-    return size.cy;
 }
 
 int LineHeightOfWindowFont(HWND hwnd) {
@@ -207,7 +193,7 @@ TEST_F(Win32Window, MainWindowHasASingleFrameCaptionWindowMenuAndBothBoxes) {
 }
 
 TEST_F(Win32Window, ClientAreaAndControlsStandWhereTheScaledLayoutPutsThem) {
-    const int h = MeasuredH();
+    const int h = MeasuredTextHeight();
     EXPECT_EQ(ClientSize(FormHandle()), (vcl::TSize{MulDiv(265, h, 13), MulDiv(322, h, 13)})) << "H = " << h;
     struct Case {
         vcl::TWinControl* control;
@@ -307,7 +293,7 @@ TEST_F(Win32Window, ThePhotographIsDecodedForTheScreensDepthAndFillsItsBox) {
         EXPECT_EQ(bitmap.format, vcl::TPixelFormat::Rgb24);
     }
     // Sampled on the screen, the box shows the photograph, not the window's face.
-    const vcl::TRect box = Scaled({8, 152, 136, 101}, MeasuredH());
+    const vcl::TRect box = Scaled({8, 152, 136, 101}, MeasuredTextHeight());
     HDC dc = GetDC(FormHandle());
     const COLORREF face = GetPixel(dc, 2, 2);
     int photo = 0, samples = 0;
