@@ -2,7 +2,8 @@
 # The native Windows programs (mingw-w64, i686 and x86_64) built and tested on this machine
 # under Wine: scripts/build-windows installs the kit, builds libjpeg and GoogleTest for each
 # target, both targets and the installer, then runs every CTest test of both trees (the
-# number rules, the batch converter, the resources, the installer's silent install and
+# number rules, the batch converter, the resources, the photograph's pixels, the window
+# program's own tests and its end-to-end test on Xvfb, the installer's silent install and
 # uninstall) and compares 20,000 random lines of each kurswandler-batch.exe with the Linux one.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
