@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -412,6 +413,21 @@ TEST_F(Win32Window, ABadAmountShowsTheErrorBoxUnderTheTitleAndTheWindowIsBackAft
     EXPECT_TRUE(IsWindowEnabled(FormHandle()));
     EXPECT_EQ(TextOf(HandleOf(Form1->EdtEuro)), "9,75");
     EXPECT_EQ(GetFocus(), HandleOf(Form1->EdtDollar));
+}
+
+// An exception from a handler, sent by the system through its own frames (BM_CLICK), ends in
+// the error display with its period, and the window goes on.
+TEST_F(Win32Window, AnExceptionFromAHandlerEndsInTheErrorDisplayNotInTheSystem) {
+    ShowWindow();
+    Form1->BitBtnInformation->OnClick = [](vcl::TObject*) { throw std::runtime_error("Fehler im Ereignis"); };
+    BoxWatcher box(L"#32770", Widen(app_->Title()), [](HWND b) { PostMessageW(b, WM_COMMAND, IDOK, 0); });
+    SendMessageW(HandleOf(Form1->BitBtnInformation), BM_CLICK, 0, 0);
+    ASSERT_TRUE(box.Seen());
+    EXPECT_TRUE(Contains(box.Texts(), "Fehler im Ereignis."));
+    Pump();
+    SetWindowTextW(HandleOf(Form1->EdtDollar), L"1");
+    SendMessageW(HandleOf(Form1->BitBtnDollarInEuro), BM_CLICK, 0, 0);
+    EXPECT_EQ(TextOf(HandleOf(Form1->EdtEuro)), "0,78") << "the window still works";
 }
 
 TEST_F(Win32Window, TheInformationDialogIsCentredHasOneOkAndClosesByEscape) {

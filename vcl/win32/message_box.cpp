@@ -1,5 +1,6 @@
 // The program's boxes: the system's message box for errors, and the information dialog, a
 // modal window of the layer's own with the icon, the text and one "OK" button.
+#include "vcl/application.h"
 #include "vcl/win32/peers.h"
 #include "vcl/win32/text.h"
 
@@ -139,7 +140,7 @@ SIZE WrappedTextSize(const std::wstring& text, int maxWidth) {
     return {std::min<LONG>(r.right - r.left, maxWidth), r.bottom - r.top};
 }
 
-LRESULT CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT HandleDialogMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case DM_GETDEFID:
         return MAKELRESULT(IDOK, DC_HASDEFID);
@@ -155,6 +156,10 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     default:
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
+}
+
+LRESULT CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return Protected(Application, 0, [&] { return HandleDialogMessage(hwnd, message, wParam, lParam); });
 }
 
 void RegisterDialogClass() {

@@ -23,7 +23,8 @@ std::unordered_map<HWND, WindowPeer*>& Peers() {
 
 bool KeyHeld(int key) { return GetKeyState(key) < 0; }
 
-// Forms and panels share one window procedure; the peer comes with WM_NCCREATE.
+// Forms and panels share one window procedure; the peer comes with WM_NCCREATE. Like every
+// window procedure of the backend, it lets no exception out into the system's frames.
 LRESULT CALLBACK OwnClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* peer = static_cast<WindowPeer*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -31,14 +32,14 @@ LRESULT CALLBACK OwnClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     }
     WindowPeer* peer = PeerOf(hwnd);
     if (peer == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-    return peer->Handle(message, wParam, lParam);
+    return Protected(&peer->Control(), 0, [&] { return peer->Handle(message, wParam, lParam); });
 }
 
 // The system's controls are subclassed: their messages pass through the peer first.
 LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowPeer* peer = PeerOf(hwnd);
     if (peer == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-    return peer->Handle(message, wParam, lParam);
+    return Protected(&peer->Control(), 0, [&] { return peer->Handle(message, wParam, lParam); });
 }
 
 void RegisterOwnClass(const wchar_t* name, UINT style, HICON icon) {

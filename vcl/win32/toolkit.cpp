@@ -84,7 +84,7 @@ LRESULT OnSystemCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd, WM_SYSCOMMAND, wParam, lParam);
 }
 
-LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT HandleApplicationMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kRunRequest) {
         RunOneRequest();
         return 0;
@@ -111,6 +111,10 @@ LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     default:
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
+}
+
+LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return Protected(Application, 0, [&] { return HandleApplicationMessage(hwnd, message, wParam, lParam); });
 }
 
 HWND MakeApplicationWindow() {
