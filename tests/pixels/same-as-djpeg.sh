@@ -6,7 +6,11 @@
 set -uo pipefail
 photo=$1
 shift
-command -v djpeg >/dev/null || { echo "SKIP: no djpeg (libjpeg-turbo-progs)"; exit 77; }
+if ! command -v djpeg >/dev/null; then
+    [ "${CI:-}" = true ] && { echo "FAIL: no djpeg (libjpeg-turbo-progs), and in CI this test must run"; exit 1; }
+    echo "SKIP: no djpeg (libjpeg-turbo-progs)"
+    exit 77
+fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 status=0
