@@ -21,8 +21,6 @@ std::unordered_map<HWND, WindowPeer*>& Peers() {
     return peers;
 }
 
-bool KeyHeld(int key) { return GetKeyState(key) < 0; }
-
 // Forms and panels share one window procedure; the peer comes with WM_NCCREATE. Like every
 // window procedure of the backend, it lets no exception out into the system's frames.
 LRESULT CALLBACK OwnClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -210,16 +210,14 @@ HFONT MakeFont(const TFont& font) {
     return narrowed;
 }
 
-bool ShiftOrCtrl(int key) { return GetKeyState(key) < 0; }
-
 // The key as the layer's accelerator rule sees it; AltGr (Ctrl+Alt) types into the field.
 TKeyPress KeyPressOf(const MSG& message) {
     TKeyPress key;
     const auto unit = static_cast<wchar_t>(message.wParam);
     key.character = Narrow(std::wstring_view(&unit, 1));
     key.alt = message.message == WM_SYSCHAR;
-    key.ctrl = !key.alt && ShiftOrCtrl(VK_CONTROL);
-    key.shift = ShiftOrCtrl(VK_SHIFT);
+    key.ctrl = !key.alt && KeyHeld(VK_CONTROL);
+    key.shift = KeyHeld(VK_SHIFT);
     return key;
 }
 
@@ -282,8 +280,8 @@ bool PreTranslateKey(const MSG& message) {
     FormPeer* form = FormOf(message.hwnd);
     if (form == nullptr) return false;
     if (kind == WM_KEYDOWN) {
-        if (message.wParam != VK_TAB || ShiftOrCtrl(VK_CONTROL) || GetKeyState(VK_MENU) < 0) return false;
-        form->SelectNext(GetFocus(), !ShiftOrCtrl(VK_SHIFT));
+        if (message.wParam != VK_TAB || KeyHeld(VK_CONTROL) || KeyHeld(VK_MENU)) return false;
+        form->SelectNext(GetFocus(), !KeyHeld(VK_SHIFT));
         return true;
     }
     if (message.wParam < 0x20 || message.wParam == 0x7F) return false;       // control characters

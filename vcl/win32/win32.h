@@ -40,6 +40,9 @@ LRESULT Protected(TObject* sender, LRESULT fallback, F&& handle) {
     }
 }
 
+// Whether the key is held down now, as the thread's keyboard state says.
+inline bool KeyHeld(int key) { return GetKeyState(key) < 0; }
+
 // The keyboard step of every message loop: a key message for a form is first offered to the
 // layer (accelerator characters) and to the form's own navigation (Tab). True when taken.
 bool PreTranslateKey(const MSG& message);
