@@ -2,7 +2,8 @@
 # Runs a Windows program under Wine on a private X display of its own, with openbox as the
 # window manager (without one, Wine waits for each window to be mapped until it gives up).
 #   with-display.sh <wine prefix> <dpi> <program.exe> [arguments]
-# The program runs in a copy of the prefix set to that dpi (prefix-copy.sh), on a screen of
+# The program runs in a copy of the prefix set to that dpi (prefix-copy.sh; named
+# KW_PREFIX_COPY, one per test that may run at the same time), on a screen of
 # KW_DISPLAY_DEPTH bits per pixel (24 unless set).
 set -uo pipefail
 prefix=$1 dpi=$2
@@ -18,7 +19,7 @@ trap cleanup EXIT
 
 export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
 depth=${KW_DISPLAY_DEPTH:-24}
-prefix=$(bash "$(dirname "$0")/prefix-copy.sh" "$prefix" "gui$depth" "$dpi")
+prefix=$(bash "$(dirname "$0")/prefix-copy.sh" "$prefix" "${KW_PREFIX_COPY:-gui$depth}" "$dpi")
 [ "$dpi" != 96 ] && export KW_EXPECT_DPI=$dpi
 export WINEPREFIX=$prefix
 
