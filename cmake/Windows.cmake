@@ -3,10 +3,6 @@
 # configures it with KW_WINDOWS_DEPS, the prefix where it installed GoogleTest and libjpeg
 # for the target, so find_package(GTest) and find_package(JPEG) find them there.
 
-# The folders the Windows build has; the Win32 backend and the window program join this list.
-set(KW_DIRS conversion resources/win32 tools tests/conversion tests/tools tests/reference
-            tests/resources/win32 packaging/windows)
-
 set(KW_WINDOWS_DEPS "" CACHE PATH "Prefix holding GoogleTest and libjpeg built for the target")
 if(KW_WINDOWS_DEPS)
   list(APPEND CMAKE_FIND_ROOT_PATH ${KW_WINDOWS_DEPS})
@@ -21,3 +17,16 @@ endif()
 
 # One CTest test per GoogleTest program instead of one per case: each test starts Wine anew.
 list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/windows)
+
+# What the Windows build has: the number rules, the batch converter, the resources, the
+# installer, and the tests that run under Wine. The Win32 backend and the window program join here.
+add_subdirectory(conversion)
+add_subdirectory(resources/win32)
+add_subdirectory(tools)
+add_subdirectory(packaging/windows)
+if(BUILD_TESTING)
+  add_subdirectory(tests/conversion)
+  add_subdirectory(tests/tools)
+  add_subdirectory(tests/reference)
+  add_subdirectory(tests/resources/win32)
+endif()
