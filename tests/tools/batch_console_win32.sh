@@ -20,6 +20,10 @@ on_terminal() {
 lines=$(on_terminal "wine '$program' --decimal-separator , <'$work/amounts'")
 error=$(on_terminal "wine '$program' --decimal-separator ü </dev/null")
 help=$(on_terminal "wine '$program' --help </dev/null")
+# A text too long for one write to the console, whose pieces end inside a character.
+long_text="a$(printf 'ü%.0s' $(seq 50000))"
+printf '%s\n' "$long_text" >"$work/long"
+long=$(on_terminal "wine '$program' --decimal-separator , <'$work/long'")
 
 status=0
 # The console breaks lines at its width (80 columns), so the text is looked at as one.
@@ -33,5 +37,11 @@ expect() {
 expect "$lines" "EOverflow: GleitkommaüberlaufEConvertError: '1.5' ist kein gültiger Gleitkommawert9,75"
 expect "$error" "kurswandler-batch: --decimal-separator braucht genau ein Zeichen (ein Byte), nicht 'ü'"
 expect "$help" "Aufruf: kurswandler-batch [--decimal-separator Z] [--help] < Beträge"
+# (Wine repaints a long text on the terminal in part, so only its end is compared.)
+expect "$long" "üüü' ist kein gültiger Gleitkommawert"
+if [[ "$long" == *$'\xEF\xBF\xBD'* ]]; then
+  echo "FAIL: a character cut between two writes shows as U+FFFD" >&2
+  status=1
+fi
 [ "$status" -eq 0 ] && echo "the console shows the umlauts as they are"
 exit "$status"
