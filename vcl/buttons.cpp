@@ -102,6 +102,23 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
     peer_->SetCaption(caption_);
 }
 
+TGlyphButtonLayout LayoutGlyphButton(TSize button, TSize glyph, TSize caption, bool pressed) {
+    constexpr int kSpacing = 4;
+    constexpr int kFocusInset = 4;
+    const int spacing = glyph.width > 0 && caption.width > 0 ? kSpacing : 0;
+    const int offset = pressed ? 1 : 0;
+    const int left = (button.width - (glyph.width + spacing + caption.width)) / 2 + offset;
+    TGlyphButtonLayout layout;
+    layout.glyph = {left, (button.height - glyph.height) / 2 + offset, glyph.width, glyph.height};
+    layout.caption = {left + glyph.width + spacing, (button.height - caption.height) / 2 + offset, caption.width, caption.height};
+    layout.focus = {kFocusInset, kFocusInset, button.width - 2 * kFocusInset, button.height - 2 * kFocusInset};
+    return layout;
+}
+
+void TBitBtn::EnterPressed(const TKeyPress& key) {
+    if (!key.shift && !key.ctrl && !key.alt) Click();
+}
+
 void TBitBtn::Click() {
     if (kind_ == TBitBtnKind::bkClose) {
         if (TCustomForm* form = GetParentForm(this)) form->Close();

@@ -25,6 +25,18 @@ std::string AcceleratorOf(const std::string& caption);
 // character only when identical.
 bool AcceleratorMatches(const std::string& typed, const std::string& accelerator);
 
+// Where a glyph button draws: glyph and caption as one block, glyph on the left, 4 pixels
+// between them (none without either), the block centred across the button and each of the two
+// centred down it; everything 1 pixel right and down while the button is held. The focus
+// rectangle lies 4 pixels inside the button's edges.
+//   button 100 x 28, glyph 18 x 18, caption 60 x 13 -> glyph at 9, 5; caption at 31, 7
+struct TGlyphButtonLayout {
+    TRect glyph;
+    TRect caption;
+    TRect focus;
+};
+TGlyphButtonLayout LayoutGlyphButton(TSize button, TSize glyph, TSize caption, bool pressed);
+
 class TBitBtn : public TWinControl {
 public:
     explicit TBitBtn(TComponent* owner);
@@ -38,8 +50,10 @@ public:
     const TPixelBuffer* Glyph() const { return glyph_; }
 
     TNotifyEvent OnClick;
-    // What activation does, by kind; the backend calls it for a click, Space or Enter.
+    // What activation does, by kind; the backend calls it for a click or Space.
     void Click();
+    // Enter while the button has the focus: activates it when none of Shift, Ctrl, Alt is held.
+    void EnterPressed(const TKeyPress& key);
     bool DialogChar(const std::string& character) override;
 
 protected:

@@ -7,6 +7,9 @@
 using namespace vcl;
 using namespace vcl::qt;
 
+Q_DECLARE_METATYPE(vcl::TSize)
+Q_DECLARE_METATYPE(vcl::TRect)
+
 namespace {
 
 // A window with a convert-like and a close button, read from a layout like the real one.
@@ -46,6 +49,32 @@ class TestButtons : public QObject {
 private slots:
     void init() { app_ = std::make_unique<TApplication>(); }
     void cleanup() { app_.reset(); }
+
+    // Glyph and caption as one centred block, 4 pixels apart; 1 pixel on while held; the focus
+    // rectangle 4 pixels inside.
+    void glyphButtonLayout_data() {
+        QTest::addColumn<TSize>("glyph");
+        QTest::addColumn<TSize>("caption");
+        QTest::addColumn<bool>("pressed");
+        QTest::addColumn<TRect>("glyphAt");
+        QTest::addColumn<TRect>("captionAt");
+        QTest::newRow("glyph and caption") << TSize{18, 18} << TSize{60, 13} << false << TRect{9, 5, 18, 18} << TRect{31, 7, 60, 13};
+        QTest::newRow("held down") << TSize{18, 18} << TSize{60, 13} << true << TRect{10, 6, 18, 18} << TRect{32, 8, 60, 13};
+        QTest::newRow("no glyph: no spacing") << TSize{} << TSize{60, 13} << false << TRect{20, 14, 0, 0} << TRect{20, 7, 60, 13};
+        QTest::newRow("no caption") << TSize{18, 18} << TSize{} << false << TRect{41, 5, 18, 18} << TRect{59, 14, 0, 0};
+        QTest::newRow("wider than the button") << TSize{18, 18} << TSize{120, 13} << false << TRect{-21, 5, 18, 18} << TRect{1, 7, 120, 13};
+    }
+    void glyphButtonLayout() {
+        QFETCH(TSize, glyph);
+        QFETCH(TSize, caption);
+        QFETCH(bool, pressed);
+        QFETCH(TRect, glyphAt);
+        QFETCH(TRect, captionAt);
+        const TGlyphButtonLayout layout = LayoutGlyphButton({100, 28}, glyph, caption, pressed);
+        QVERIFY(layout.glyph == glyphAt);
+        QVERIFY(layout.caption == captionAt);
+        QVERIFY((layout.focus == TRect{4, 4, 92, 20}));
+    }
 
     void acceleratorOfCaption_data() {
         QTest::addColumn<QString>("caption");

@@ -162,21 +162,19 @@ protected:
             qDrawWinButton(&painter, frame, colours, false, nullptr);
         }
 
-        QSize textSize = QFontMetrics(font()).size(Qt::TextShowMnemonic | Qt::TextSingleLine, caption_);
-        int glyphWidth = glyph_.isNull() ? 0 : glyph_.width();
-        int spacing = glyphWidth > 0 && !caption_.isEmpty() ? 4 : 0;
-        int offset = down ? 1 : 0;
-        int x = (width() - (glyphWidth + spacing + textSize.width())) / 2 + offset;
-        if (glyphWidth > 0) painter.drawPixmap(x, (height() - glyph_.height()) / 2 + offset, glyph_);
-        QRect textRect(x + glyphWidth + spacing, (height() - textSize.height()) / 2 + offset, textSize.width(),
-                       textSize.height());
+        const QSize textSize = QFontMetrics(font()).size(Qt::TextShowMnemonic | Qt::TextSingleLine, caption_);
+        const TSize glyphSize = glyph_.isNull() ? TSize{} : TSize{glyph_.width(), glyph_.height()};
+        const TGlyphButtonLayout layout =
+            LayoutGlyphButton({width(), height()}, glyphSize, {textSize.width(), textSize.height()}, down);
+        if (!glyph_.isNull()) painter.drawPixmap(layout.glyph.left, layout.glyph.top, glyph_);
+        const QRect textRect(layout.caption.left, layout.caption.top, layout.caption.width, layout.caption.height);
         painter.setPen(colours.color(QPalette::ButtonText));
         painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine, caption_);
 
         if (focused) {
             QStyleOptionFocusRect option;
             option.initFrom(this);
-            option.rect = rect().adjusted(4, 4, -4, -4);
+            option.rect = QRect(layout.focus.left, layout.focus.top, layout.focus.width, layout.focus.height);
             option.backgroundColor = colours.color(QPalette::Button);
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
         }
@@ -195,9 +193,14 @@ protected:
             if (!event->isAutoRepeat() && held == Qt::NoModifier) setDown(true);
             break;
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (held == Qt::NoModifier) Activate();
+        case Qt::Key_Enter: {
+            TKeyPress key;
+            key.shift = held & Qt::ShiftModifier;
+            key.ctrl = held & Qt::ControlModifier;
+            key.alt = held & Qt::AltModifier;
+            Guarded(&button_, [&] { button_.EnterPressed(key); });
             break;
+        }
         case Qt::Key_Right:
         case Qt::Key_Down:
             SelectNext(true);

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "vcl/buttons.h"
 #include "vcl/win32/win32.h"
 
 namespace vcl::win32 {
 namespace {
-
-constexpr int kGlyphSpacing = 4;
-constexpr int kFocusInset = 4;
 
 class SelectedFont {
 public:
@@ -163,24 +161,17 @@ void DrawGlyphButton(HDC dc, const RECT& client, bool pressed, bool focused, con
 
     SelectedFont selected(dc, font);
     const SIZE text = CaptionSize(dc, caption);
-    const int glyphWidth = glyph != nullptr ? glyph->width : 0;
-    const int glyphHeight = glyph != nullptr ? glyph->height : 0;
-    const int spacing = glyphWidth > 0 && !caption.empty() ? kGlyphSpacing : 0;
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
-    const int offset = pressed ? 1 : 0;
-    const int x = (width - (glyphWidth + spacing + text.cx)) / 2 + offset;
-    if (glyph != nullptr) DrawPixels(dc, x, (height - glyphHeight) / 2 + offset, *glyph);
-    RECT textRect{x + glyphWidth + spacing, (height - text.cy) / 2 + offset, 0, 0};
-    textRect.right = textRect.left + text.cx;
-    textRect.bottom = textRect.top + text.cy;
+    const TSize glyphSize = glyph != nullptr ? TSize{glyph->width, glyph->height} : TSize{};
+    const TGlyphButtonLayout layout =
+        LayoutGlyphButton({client.right - client.left, client.bottom - client.top}, glyphSize, {text.cx, text.cy}, pressed);
+    if (glyph != nullptr) DrawPixels(dc, layout.glyph.left, layout.glyph.top, *glyph);
+    RECT textRect{layout.caption.left, layout.caption.top, layout.caption.Right(), layout.caption.Bottom()};
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorRef(font.color));
     DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &textRect, DT_LEFT | DT_TOP | DT_SINGLELINE);
 
     if (focused) {
-        RECT dots = client;
-        InflateRect(&dots, -kFocusInset, -kFocusInset);
+        RECT dots{layout.focus.left, layout.focus.top, layout.focus.Right(), layout.focus.Bottom()};
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
         DrawFocusRect(dc, &dots);

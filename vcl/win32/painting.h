@@ -15,8 +15,8 @@ void DrawLabel(HDC dc, const TRect& bounds, TColor face, const TFont& font, cons
 void DrawPanel(HDC dc, const RECT& client, TColor face, const TFont& font, const std::wstring& caption);
 // A one-pixel sunken frame along the edges; the inside is left as it is.
 void DrawLoweredBox(HDC dc, const TRect& bounds);
-// A push button: glyph and caption as one centred block, 4 pixels apart, moved by one pixel
-// while pressed; with the focus, a dark outline and the dotted rectangle 4 pixels inside.
+// A push button: glyph and caption where the layer's button layout puts them; with the focus,
+// a dark outline and the dotted focus rectangle.
 void DrawGlyphButton(HDC dc, const RECT& client, bool pressed, bool focused, const TFont& font,
                      const std::wstring& caption, const TPixelBuffer* glyph);
 // Lets `paint` draw into bounds of dc through a canvas whose origin is the rectangle's top left.

@@ -521,12 +521,19 @@ LRESULT ButtonPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool ButtonPeer::OnKey(WPARAM key) {
-    const bool modified = KeyHeld(VK_SHIFT) || KeyHeld(VK_CONTROL) || KeyHeld(VK_MENU);
     FormPeer* form = FormOf(hwnd_);
     switch (key) {
-    case VK_RETURN:
-        if (!modified) Clicked();
+    case VK_RETURN: {
+        TKeyPress key;
+        key.shift = KeyHeld(VK_SHIFT);
+        key.ctrl = KeyHeld(VK_CONTROL);
+        key.alt = KeyHeld(VK_MENU);
+        Protected(&button_, 0, [&] {
+            button_.EnterPressed(key);
+            return LRESULT{0};
+        });
         return true;
+    }
     case VK_RIGHT:
     case VK_DOWN:
         if (form != nullptr) form->SelectNext(hwnd_, true);
