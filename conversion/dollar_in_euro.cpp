@@ -1,8 +1,12 @@
 #include "conversion/dollar_in_euro.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "conversion/exceptions.h"
 #include "conversion/extended.h"
 #include "conversion/float_to_str.h"
+#include "conversion/format_settings.h"
 #include "conversion/str_to_float.h"
 
 namespace conversion {
@@ -10,11 +14,11 @@ namespace {
 
 const char kZeroAmount[] = "0,00";
 
-// A number text read and stored as double, carried as its extended value.
-Extended ReadDouble(const std::string& text) {
+// A number text read and stored as double, as its bit pattern.
+uint64_t ReadDoubleBits(std::string_view text) {
     const std::optional<uint64_t> bits = RoundToDoubleBits(StrToFloat(text));
     if (!bits) throw EOverflow();
-    return FromDoubleBits(*bits);
+    return *bits;
 }
 
 // The product rounded to 64 bits by the multiplication, then stored as double.
@@ -24,34 +28,67 @@ Extended EuroValue(Extended amount, Extended rate) {
     return FromDoubleBits(*bits);
 }
 
-class PlainTexts : public ConversionTexts {
+// The rate's double, kept with the text and the separator it was read with. A failed reading
+// is not kept, so it fails again, with its error, on the next conversion.
+class RateMemo {
 public:
-    PlainTexts(std::string& amount, const std::string& rate, std::string& result)
-        : amount_(amount), rate_(rate), result_(result) {}
-    std::string Amount() const override { return amount_; }
-    void SetAmount(const std::string& text) override { amount_ = text; }
-    std::string Rate() const override { return rate_; }
-    void SetResult(const std::string& text) override { result_ = text; }
+    uint64_t Bits(std::string_view text, char separator) {
+        if (known_ && separator == separator_ && text == std::string_view(text_, length_)) return bits_;
+        const uint64_t bits = ReadDoubleBits(text);
+        known_ = text.size() <= sizeof text_;
+        if (known_) {
+            std::memcpy(text_, text.data(), text.size());
+            length_ = text.size();
+            separator_ = separator;
+            bits_ = bits;
+        }
+        return bits;
+    }
 
 private:
-    std::string& amount_;
-    const std::string& rate_;
-    std::string& result_;
+    bool known_ = false;
+    char separator_ = 0;
+    size_t length_ = 0;
+    uint64_t bits_ = 0;
+    char text_[32] = {};
 };
+
+uint64_t RateBits(std::string_view rate, char separator) {
+    thread_local RateMemo memo;
+    return memo.Bits(rate, separator);
+}
+
+// The amount (not empty) at the rate read already: the fast path, or the general one.
+size_t ConvertAmount(std::string_view amount, uint64_t rate_bits, char separator, char* result) {
+    if (const std::optional<size_t> length = FastDollarInEuro(amount, rate_bits, separator, result)) return *length;
+    const Extended amount_value = FromDoubleBits(ReadDoubleBits(amount));
+    const Extended euro = EuroValue(amount_value, FromDoubleBits(rate_bits));
+    const std::string text = FloatToStrF(euro, TFloatFormat::ffFixed, 8, 2);
+    std::memcpy(result, text.data(), text.size());
+    return text.size();
+}
 
 }  // namespace
 
 void DollarInEuro(ConversionTexts& texts) {
     if (texts.Amount().empty()) texts.SetAmount(kZeroAmount);
-    const Extended rate = ReadDouble(texts.Rate());
-    const Extended amount = ReadDouble(texts.Amount());
-    const Extended euro = EuroValue(amount, rate);
-    texts.SetResult(FloatToStrF(euro, TFloatFormat::ffFixed, 8, 2));
+    const char separator = DecimalSeparator();
+    const uint64_t rate_bits = RateBits(texts.Rate(), separator);
+    char result[kResultCapacity];
+    const size_t length = ConvertAmount(texts.Amount(), rate_bits, separator, result);
+    texts.SetResult(std::string(result, length));
 }
 
 void DollarInEuro(std::string& amount, const std::string& rate, std::string& result) {
-    PlainTexts texts(amount, rate, result);
-    DollarInEuro(texts);
+    if (amount.empty()) amount = kZeroAmount;
+    char text[kResultCapacity];
+    result.assign(text, DollarInEuroInto(amount, rate, text));
+}
+
+size_t DollarInEuroInto(std::string_view amount, std::string_view rate, char* result) {
+    const char separator = DecimalSeparator();
+    const uint64_t rate_bits = RateBits(rate, separator);
+    return ConvertAmount(amount.empty() ? std::string_view(kZeroAmount) : amount, rate_bits, separator, result);
 }
 
 }  // namespace conversion

@@ -5,9 +5,17 @@
 // only then is the result text set. An error (EConvertError, EOverflow) leaves the result
 // text as it was.
 //   amount "12,50", rate "0,78" -> result "9,75"      amount "" -> amount "0,00", result "0,00"
+//
+// The common amounts take an integer fast path (conversion/fast_path.h), everything else the
+// general one; both give the same texts. The rate's value is read once and kept for as long as
+// the rate text and the decimal separator stay the same, which gives what reading it anew would.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+
+#include "conversion/fast_path.h"
 
 namespace conversion {
 
@@ -23,5 +31,12 @@ public:
 
 void DollarInEuro(ConversionTexts& texts);
 void DollarInEuro(std::string& amount, const std::string& rate, std::string& result);
+
+// The direct path for a caller that converts one amount after the other (the batch converter):
+// the same conversion, with an empty amount read as "0,00" and the amount text left alone. The
+// result text goes to result (room for kResultCapacity bytes) and its length is returned; an
+// error throws as above and leaves result untouched. No allocation for the common amounts.
+//   DollarInEuroInto("18,75", "0,78", buffer) -> 5, buffer holds "14,63"
+size_t DollarInEuroInto(std::string_view amount, std::string_view rate, char* result);
 
 }  // namespace conversion

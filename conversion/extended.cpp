@@ -39,19 +39,6 @@ Extended Pack(bool negative, int biased_exponent, uint64_t significand) {
 
 Extended SignedZero(bool negative) { return Pack(negative, 0, 0); }
 
-// n * 2^-shift rounded to an integer, to nearest with ties to even. sticky says that the
-// exact value lies strictly above n (by less than one unit of n's last bit).
-// Callers pass shift <= 0 only when n << -shift still fits.
-UInt128 ShiftRightRounded(UInt128 n, int shift, bool sticky) {
-    if (shift <= 0) return ShiftLeft(n, -shift);
-    if (shift > 128) return 0;  // below a quarter of the step: rounds down
-    const UInt128 kept = shift == 128 ? UInt128{} : ShiftRight(n, shift);
-    const bool guard = n.Bit(shift - 1);
-    const bool rest = sticky || AnyBitBelow(n, shift - 1);
-    const bool round_up = guard && (rest || (kept.low & 1) != 0);
-    return round_up ? Add(kept, 1) : kept;
-}
-
 // Rounds |value| = (n + sticky part) * 2^exponent to the extended format.
 Extended RoundToExtended(bool negative, UInt128 n, int exponent, bool sticky) {
     if (n.IsZero()) return SignedZero(negative);

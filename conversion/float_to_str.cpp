@@ -13,9 +13,6 @@ constexpr uint64_t kTenToThe18 = 1'000'000'000'000'000'000ULL;
 
 DecimalForm ZeroForm() { return DecimalForm{}; }
 
-// floor(e2 * log10(2)) + 1 as the fixed-point estimate 19728 / 2^16; one too small at times.
-int EstimateDecimalExponent(int binary_exponent) { return ((binary_exponent * 19728) >> 16) + 1; }
-
 std::string EighteenDigits(uint64_t value) {
     std::string digits(kFormDigits, '0');
     for (int i = kFormDigits - 1; i >= 0 && value != 0; --i) {

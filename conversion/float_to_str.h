@@ -26,6 +26,10 @@ struct DecimalForm {
     std::string digits;
 };
 
+// The estimate of the decimal exponent from the binary one, e2 with 2^e2 <= |x| < 2^(e2+1):
+// floor(e2 * 19728 / 2^16) + 1, one too small at times (the 18 digits then correct it).
+constexpr int EstimateDecimalExponent(int binary_exponent) { return ((binary_exponent * 19728) >> 16) + 1; }
+
 // The 18-digit decimal form of a finite value (before the cut).
 DecimalForm DecimalFormOf(Extended value);
 // The form after cutting to at most max_significant digits and max_decimals decimals.

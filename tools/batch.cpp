@@ -162,14 +162,12 @@ std::string_view UsageText() {
 }
 
 ExitStatus ConvertLines(LineReader& in, OutputWriter& out) {
-    const std::string rate = kRateText;
     std::string amount;
-    std::string result;
+    char result[conversion::kResultCapacity];
     ExitStatus status = kAllConverted;
     while (in.Next(amount)) {
         try {
-            conversion::DollarInEuro(amount, rate, result);
-            out.Write(result);
+            out.Write(std::string_view(result, conversion::DollarInEuroInto(amount, kRateText, result)));
         } catch (const conversion::Exception& error) {
             out.Write(error.ClassName());
             out.Write(": ");
