@@ -33,7 +33,7 @@ Extended EuroValue(Extended amount, Extended rate) {
 class RateMemo {
 public:
     uint64_t Bits(std::string_view text, char separator) {
-        if (known_ && separator == separator_ && text == std::string_view(text_, length_)) return bits_;
+        if (known_ && separator == separator_ && Same(text)) return bits_;
         const uint64_t bits = ReadDoubleBits(text);
         known_ = text.size() <= sizeof text_;
         if (known_) {
@@ -46,6 +46,15 @@ public:
     }
 
 private:
+    // A byte loop: rate texts are a few bytes, shorter than a call to memcmp.
+    bool Same(std::string_view text) const {
+        if (text.size() != length_) return false;
+        for (size_t i = 0; i < length_; ++i) {
+            if (text[i] != text_[i]) return false;
+        }
+        return true;
+    }
+
     bool known_ = false;
     char separator_ = 0;
     size_t length_ = 0;
@@ -61,11 +70,7 @@ uint64_t RateBits(std::string_view rate, char separator) {
 // The amount (not empty) at the rate read already: the fast path, or the general one.
 size_t ConvertAmount(std::string_view amount, uint64_t rate_bits, char separator, char* result) {
     if (const std::optional<size_t> length = FastDollarInEuro(amount, rate_bits, separator, result)) return *length;
-    const Extended amount_value = FromDoubleBits(ReadDoubleBits(amount));
-    const Extended euro = EuroValue(amount_value, FromDoubleBits(rate_bits));
-    const std::string text = FloatToStrF(euro, TFloatFormat::ffFixed, 8, 2);
-    std::memcpy(result, text.data(), text.size());
-    return text.size();
+    return GeneralDollarInEuro(amount, rate_bits, result);
 }
 
 }  // namespace
@@ -83,6 +88,14 @@ void DollarInEuro(std::string& amount, const std::string& rate, std::string& res
     if (amount.empty()) amount = kZeroAmount;
     char text[kResultCapacity];
     result.assign(text, DollarInEuroInto(amount, rate, text));
+}
+
+size_t GeneralDollarInEuro(std::string_view amount, uint64_t rate_bits, char* result) {
+    const Extended amount_value = FromDoubleBits(ReadDoubleBits(amount));
+    const Extended euro = EuroValue(amount_value, FromDoubleBits(rate_bits));
+    const std::string text = FloatToStrF(euro, TFloatFormat::ffFixed, 8, 2);
+    std::memcpy(result, text.data(), text.size());
+    return text.size();
 }
 
 size_t DollarInEuroInto(std::string_view amount, std::string_view rate, char* result) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,9 @@ void DollarInEuro(std::string& amount, const std::string& rate, std::string& res
 // error throws as above and leaves result untouched. No allocation for the common amounts.
 //   DollarInEuroInto("18,75", "0,78", buffer) -> 5, buffer holds "14,63"
 size_t DollarInEuroInto(std::string_view amount, std::string_view rate, char* result);
+
+// The general path alone, on an amount text that is not empty and the rate's double bits:
+// every amount, by the extended arithmetic step by step. The fast path's proofs compare with it.
+size_t GeneralDollarInEuro(std::string_view amount, uint64_t rate_bits, char* result);
 
 }  // namespace conversion

@@ -1,5 +1,6 @@
 #include "conversion/fast_path.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -79,25 +80,40 @@ std::optional<CommonAmount> ScanCommonAmount(std::string_view text, char separat
     return amount;
 }
 
+// 10^0 .. 10^31 as the reading and writing scale by them, taken once from their table.
 Binary PowerOfTenBinary(int n) {
-    const Extended power = PowerOfTen(n);
-    return {power.significand, power.BiasedExponent() - Extended::kExponentBias - 63};
+    static const std::array<Binary, 32> kPowers = [] {
+        std::array<Binary, 32> powers{};
+        for (int i = 0; i < 32; ++i) {
+            const Extended power = PowerOfTen(i);
+            powers[size_t(i)] = {power.significand, power.BiasedExponent() - Extended::kExponentBias - 63};
+        }
+        return powers;
+    }();
+    return kPowers[size_t(n)];
 }
 
-// (n + sticky part) * 2^exponent rounded to a 64-bit significand, ties to even. n != 0.
+// (n + sticky part) * 2^exponent rounded to a 64-bit significand, ties to even. Every
+// product and quotient here has 65 to 128 bits, so n.high != 0 and one or two words move.
 Binary RoundTo64(UInt128 n, int exponent, bool sticky) {
-    const int shift = n.BitLength() - 64;
-    if (shift <= 0) return {ShiftLeft(n, -shift).low, exponent + shift};  // exact; sticky is never set here
-    UInt128 m = ShiftRightRounded(n, shift, sticky);
-    if (m.high != 0) return {uint64_t{1} << 63, exponent + shift + 1};  // the carry made a 65th bit
-    return {m.low, exponent + shift};
+    const int shift = 64 - std::countl_zero(n.high);  // 1 .. 64
+    const uint64_t kept = shift == 64 ? n.high : (n.high << (64 - shift)) | (n.low >> shift);
+    const uint64_t guard = uint64_t{1} << (shift - 1);
+    const bool rest = sticky || (n.low & (guard - 1)) != 0;
+    const bool round_up = (n.low & guard) != 0 && (rest || (kept & 1) != 0);
+    if (!round_up) return {kept, exponent + shift};
+    if (kept == ~uint64_t{0}) return {uint64_t{1} << 63, exponent + shift + 1};  // a 65th bit
+    return {kept + 1, exponent + shift};
 }
 
-// A 64-bit significand rounded to double's 53 bits, ties to even (a normal double).
+// A 64-bit significand (bit 63 set) rounded to double's 53 bits, ties to even; a normal double.
 Binary RoundTo53(Binary x) {
-    const uint64_t m = ShiftRightRounded(x.significand, 11, false).low;
-    if (m >> 53 != 0) return {m >> 1, x.exponent + 12};
-    return {m, x.exponent + 11};
+    constexpr uint64_t kGuard = uint64_t{1} << 10;
+    const uint64_t kept = x.significand >> 11;
+    const bool round_up = (x.significand & kGuard) != 0 && ((x.significand & (kGuard - 1)) != 0 || (kept & 1) != 0);
+    if (!round_up) return {kept, x.exponent + 11};
+    if (kept + 1 == uint64_t{1} << 53) return {uint64_t{1} << 52, x.exponent + 12};
+    return {kept + 1, x.exponent + 11};
 }
 
 Binary Multiply(Binary a, Binary b) {
@@ -208,27 +224,63 @@ size_t WriteFixed(bool negative, uint64_t hundredths, char separator, char* out)
     return length;
 }
 
-// A normal double's bits as significand and exponent; nothing for zero, subnormals, infinity.
-std::optional<Binary> NormalDouble(uint64_t bits) {
+constexpr uint64_t kSignBit = uint64_t{1} << 63;
+constexpr uint64_t kFractionMask = (uint64_t{1} << 52) - 1;
+
+// A normal double's magnitude as significand and exponent; nothing for zero, subnormals, infinity.
+std::optional<Binary> NormalMagnitude(uint64_t bits) {
     const int biased = int((bits >> 52) & 0x7FF);
     if (biased == 0 || biased == 0x7FF) return std::nullopt;
-    return Binary{(bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52), biased - 1075};
+    return Binary{(bits & kFractionMask) | (uint64_t{1} << 52), biased - 1075};
 }
+
+bool IsZero(uint64_t bits) { return (bits & ~kSignBit) == 0; }
+
+// The bits of a normal double's magnitude (a 53-bit significand, exponent in range).
+uint64_t DoubleBits(bool negative, Binary magnitude) {
+    return (negative ? kSignBit : 0) | (uint64_t(magnitude.exponent + 1075) << 52) | (magnitude.significand & kFractionMask);
+}
+
+// Results of the multiplication whose double is normal with room to spare.
+constexpr int kMinProductExponent = -1000;
+constexpr int kMaxProductExponent = 1000;
 
 }  // namespace
 
-std::optional<size_t> FastDollarInEuro(std::string_view amount, uint64_t rate_bits, char separator, char* out) {
-    const std::optional<Binary> rate = NormalDouble(rate_bits);
-    if (!rate) return std::nullopt;
+std::optional<uint64_t> FastAmountBits(std::string_view amount, char separator) {
     const std::optional<CommonAmount> common = ScanCommonAmount(amount, separator);
     if (!common) return std::nullopt;
-    if (common->digits == 0) return WriteFixed(false, 0, separator, out);
-    const bool negative = common->negative != ((rate_bits >> 63) != 0);
-    const Binary value = AmountValue(*common);
-    const Binary euro = RoundTo53(Multiply(value, *rate));
-    const std::optional<uint64_t> hundredths = Hundredths(euro);
+    if (common->digits == 0) return common->negative ? kSignBit : 0;
+    return DoubleBits(common->negative, AmountValue(*common));
+}
+
+std::optional<uint64_t> FastEuroBits(uint64_t amount_bits, uint64_t rate_bits) {
+    const uint64_t sign = (amount_bits ^ rate_bits) & kSignBit;
+    const std::optional<Binary> rate = NormalMagnitude(rate_bits);
+    if (!rate) return std::nullopt;
+    if (IsZero(amount_bits)) return sign;
+    const std::optional<Binary> amount = NormalMagnitude(amount_bits);
+    if (!amount) return std::nullopt;
+    const int exponent = amount->exponent + rate->exponent + 104;
+    if (exponent < kMinProductExponent || exponent > kMaxProductExponent) return std::nullopt;
+    return DoubleBits(sign != 0, RoundTo53(Multiply(*amount, *rate)));
+}
+
+std::optional<size_t> FastEuroText(uint64_t euro_bits, char separator, char* out) {
+    if (IsZero(euro_bits)) return WriteFixed(false, 0, separator, out);
+    const std::optional<Binary> euro = NormalMagnitude(euro_bits);
+    if (!euro) return std::nullopt;
+    const std::optional<uint64_t> hundredths = Hundredths(*euro);
     if (!hundredths) return std::nullopt;
-    return WriteFixed(negative, *hundredths, separator, out);
+    return WriteFixed((euro_bits & kSignBit) != 0, *hundredths, separator, out);
+}
+
+std::optional<size_t> FastDollarInEuro(std::string_view amount, uint64_t rate_bits, char separator, char* out) {
+    const std::optional<uint64_t> amount_bits = FastAmountBits(amount, separator);
+    if (!amount_bits) return std::nullopt;
+    const std::optional<uint64_t> euro_bits = FastEuroBits(*amount_bits, rate_bits);
+    if (!euro_bits) return std::nullopt;
+    return FastEuroText(*euro_bits, separator, out);
 }
 
 }  // namespace conversion

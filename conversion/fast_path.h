@@ -26,4 +26,11 @@ inline constexpr size_t kResultCapacity = 16;
 // result or the error. The amount must not be empty.
 std::optional<size_t> FastDollarInEuro(std::string_view amount, uint64_t rate_bits, char separator, char* out);
 
+// Its three steps, each the same as the general path's wherever it gives a value: the bits of
+// the amount text read and stored as double; the bits of the product of two doubles rounded to
+// 64 bits and then to double; the text FloatToStrF (fixed, 8, 2) writes for a double.
+std::optional<uint64_t> FastAmountBits(std::string_view amount, char separator);
+std::optional<uint64_t> FastEuroBits(uint64_t amount_bits, uint64_t rate_bits);
+std::optional<size_t> FastEuroText(uint64_t euro_bits, char separator, char* out);
+
 }  // namespace conversion
