@@ -6,17 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "conversion/dollar_in_euro.h"
 #include "conversion/exceptions.h"
-#include "conversion/extended.h"
-#include "conversion/float_to_str.h"
 #include "conversion/format_settings.h"
-#include "conversion/str_to_float.h"
+#include "tests/conversion/paths_difference.h"
 #include "tests/reference/amount_texts.h"
 
 namespace conversion {
@@ -41,34 +38,10 @@ std::string General(const std::string& amount, uint64_t rate_bits = kRateBits, c
     }
 }
 
-// Where the fast path gives a value, every step agrees with the general path's; an empty
-// text names no difference.
-std::string Difference(const std::string& amount, uint64_t rate_bits, char separator) {
-    SetDecimalSeparator(separator);
-    const std::optional<uint64_t> amount_bits = FastAmountBits(amount, separator);
-    if (amount_bits) {
-        std::optional<uint64_t> general_bits;
-        try {
-            general_bits = RoundToDoubleBits(StrToFloat(amount));
-        } catch (const EConvertError&) {
-        }
-        if (general_bits != amount_bits) return "amount bits of '" + amount + "'";
-        const std::optional<uint64_t> euro_bits = FastEuroBits(*amount_bits, rate_bits);
-        if (euro_bits && RoundToDoubleBits(Multiply(FromDoubleBits(*amount_bits), FromDoubleBits(rate_bits))) != euro_bits) {
-            return "euro bits of '" + amount + "'";
-        }
-    }
-    const std::string fast = Fast(amount, rate_bits, separator);
-    if (fast != "<general>" && fast != General(amount, rate_bits, separator)) {
-        return "text of '" + amount + "': fast " + fast + ", general " + General(amount, rate_bits, separator);
-    }
-    return "";
-}
-
 void ExpectAgreement(const std::vector<std::string>& amounts, uint64_t rate_bits = kRateBits, char separator = ',') {
     int failures = 0;
     for (const std::string& amount : amounts) {
-        const std::string difference = Difference(amount, rate_bits, separator);
+        const std::string difference = AmountDifference(amount, rate_bits, separator);
         if (!difference.empty()) {
             ADD_FAILURE() << difference;
             if (++failures == 20) return;
@@ -136,7 +109,7 @@ TEST(FastPath, BoundariesAreWrittenAsTheGeneralPathWritesThem) {
         SCOPED_TRACE("amount '" + row.amount + "'");
         EXPECT_EQ(General(row.amount), row.text);
         EXPECT_EQ(Fast(row.amount), row.fast ? row.text : "<general>");
-        EXPECT_EQ(Difference(row.amount, kRateBits, ','), "");
+        EXPECT_EQ(AmountDifference(row.amount, kRateBits, ','), "");
     }
 }
 
@@ -203,14 +176,9 @@ TEST(FastPath, WritingAgreesForDoublesOfEveryKind) {
     for (int i = 0; i < 200000; ++i) values.push_back(random());
     int failures = 0;
     for (const uint64_t bits : values) {
-        char fast[kResultCapacity];
-        const std::optional<size_t> length = FastEuroText(bits, ',', fast);
-        if (!length) continue;
-        SetDecimalSeparator(',');
-        const std::string general = FloatToStrF(FromDoubleBits(bits), TFloatFormat::ffFixed, 8, 2);
-        if (std::string(fast, *length) != general) {
-            ADD_FAILURE() << "double " << std::bit_cast<double>(bits) << ": fast " << std::string(fast, *length)
-                          << ", general " << general;
+        const std::string difference = WritingDifference(bits, ',');
+        if (!difference.empty()) {
+            ADD_FAILURE() << difference;
             if (++failures == 20) return;
         }
     }
