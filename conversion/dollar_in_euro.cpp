@@ -69,7 +69,7 @@ uint64_t RateBits(std::string_view rate, char separator) {
 
 // The amount (not empty) at the rate read already: the fast path, or the general one.
 size_t ConvertAmount(std::string_view amount, uint64_t rate_bits, char separator, char* result) {
-    if (const std::optional<size_t> length = FastDollarInEuro(amount, rate_bits, separator, result)) return *length;
+    if (const size_t length = FastDollarInEuro(amount, rate_bits, separator, result)) return length;
     return GeneralDollarInEuro(amount, rate_bits, result);
 }
 

@@ -19,6 +19,10 @@ constexpr int kMinDecimalExponent = 18 - 31;  // 10^(18 - E) stays one factor of
 constexpr int kMaxDecimalExponent = 8;        // beyond, the exponent layout begins
 constexpr uint64_t kTenToThe18 = 1'000'000'000'000'000'000ULL;
 constexpr uint64_t kFixedLimit = 10'000'000'000ULL;  // 10^8 in hundredths
+constexpr uint64_t kNoHundredths = ~uint64_t{0};
+// Not a result: a NaN's bits. The steps hand on plain integers with such a mark rather than
+// std::optional, whose flag byte, stored and then loaded with the value, stalls the processor.
+constexpr uint64_t kNoBits = ~uint64_t{0};
 
 // A finite non-zero magnitude significand * 2^exponent.
 struct Binary {
@@ -37,34 +41,33 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The reading's syntax, step for step in its order (blanks, sign, digits, separator, digits,
 // exponent, blanks), so that a separator that is also a blank or a sign is taken where the
-// reading takes it. Nothing for an invalid text and for any text outside the common kind.
-std::optional<CommonAmount> ScanCommonAmount(std::string_view text, char separator) {
+// reading takes it. False for an invalid text and for any text outside the common kind.
+bool ScanCommonAmount(std::string_view text, char separator, CommonAmount& amount) {
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p != end && *p == ' ') ++p;
-    CommonAmount amount;
     if (p != end && (*p == '-' || *p == '+')) amount.negative = *p++ == '-';
-    bool present = false;
-    int significant = 0;
-    int fraction_digits = 0;
-    auto take_digits = [&](bool fraction) {
-        for (; p != end && IsDigit(*p); ++p) {
-            present = true;
-            const unsigned digit = unsigned(*p - '0');
-            if (amount.digits != 0 || digit != 0) ++significant;
-            amount.digits = amount.digits * 10 + digit;
-            if (fraction) ++fraction_digits;
-            if (significant > kMaxSignificantDigits || fraction_digits > kMaxScale) return false;
-        }
-        return true;
+    const char* const mantissa = p;
+    // Zeros before the first significant digit leave the digits' value at 0. Past 19
+    // significant digits the value wraps, and the amount is left to the general path.
+    auto skip_zeros = [&] {
+        while (p != end && *p == '0') ++p;
     };
-    if (!take_digits(false)) return std::nullopt;
+    auto take_digits = [&] {
+        const char* const first = p;
+        for (; p != end && IsDigit(*p); ++p) amount.digits = amount.digits * 10 + unsigned(*p - '0');
+        return p - first;
+    };
+    skip_zeros();
+    ptrdiff_t significant = take_digits();
+    ptrdiff_t fraction_digits = 0;
     if (p != end && *p == separator) {
-        ++p;
-        present = true;
-        if (!take_digits(true)) return std::nullopt;
+        const char* const fraction = ++p;
+        if (amount.digits == 0) skip_zeros();
+        significant += take_digits();
+        fraction_digits = p - fraction;
     }
-    if (!present) return std::nullopt;
+    if (p == mantissa || significant > kMaxSignificantDigits || fraction_digits > kMaxScale) return false;
     int exponent = 0;
     if (p != end && (*p == 'E' || *p == 'e')) {
         ++p;
@@ -74,46 +77,51 @@ std::optional<CommonAmount> ScanCommonAmount(std::string_view text, char separat
         if (negative_exponent) exponent = -exponent;
     }
     while (p != end && *p == ' ') ++p;
-    if (p != end) return std::nullopt;
-    amount.scale = exponent - fraction_digits;
-    if (amount.scale < -kMaxScale || amount.scale > kMaxScale) return std::nullopt;
-    return amount;
+    if (p != end) return false;
+    amount.scale = exponent - int(fraction_digits);
+    return amount.scale >= -kMaxScale && amount.scale <= kMaxScale;
 }
 
 // 10^0 .. 10^31 as the reading and writing scale by them, taken once from their table.
-Binary PowerOfTenBinary(int n) {
-    static const std::array<Binary, 32> kPowers = [] {
-        std::array<Binary, 32> powers{};
-        for (int i = 0; i < 32; ++i) {
-            const Extended power = PowerOfTen(i);
-            powers[size_t(i)] = {power.significand, power.BiasedExponent() - Extended::kExponentBias - 63};
-        }
-        return powers;
-    }();
-    return kPowers[size_t(n)];
+const std::array<Binary, 32> kPowersOfTenBinary = [] {
+    std::array<Binary, 32> powers{};
+    for (int i = 0; i < 32; ++i) {
+        const Extended power = PowerOfTen(i);
+        powers[size_t(i)] = {power.significand, power.BiasedExponent() - Extended::kExponentBias - 63};
+    }
+    return powers;
+}();
+
+Binary PowerOfTenBinary(int n) { return kPowersOfTenBinary[size_t(n)]; }
+
+// The roundings below work without branches on the data: a rounding goes either way at
+// random, and a mispredicted branch costs more than the few operations that select instead.
+
+// x * 2^-shift rounded to an integer, ties to even, for shift 1 .. 63.
+uint64_t RoundShiftRight(uint64_t x, int shift) {
+    const uint64_t kept = x >> shift;
+    const uint64_t guard = (x >> (shift - 1)) & 1;
+    const uint64_t sticky = (x & ((uint64_t{1} << (shift - 1)) - 1)) != 0 ? 1 : 0;
+    return kept + (guard & (sticky | kept));
 }
 
 // (n + sticky part) * 2^exponent rounded to a 64-bit significand, ties to even. Every
-// product and quotient here has 65 to 128 bits, so n.high != 0 and one or two words move.
+// product and quotient here has 65 to 128 bits, so n.high != 0: shift is 1 .. 64.
 Binary RoundTo64(UInt128 n, int exponent, bool sticky) {
-    const int shift = 64 - std::countl_zero(n.high);  // 1 .. 64
-    const uint64_t kept = shift == 64 ? n.high : (n.high << (64 - shift)) | (n.low >> shift);
-    const uint64_t guard = uint64_t{1} << (shift - 1);
-    const bool rest = sticky || (n.low & (guard - 1)) != 0;
-    const bool round_up = (n.low & guard) != 0 && (rest || (kept & 1) != 0);
-    if (!round_up) return {kept, exponent + shift};
-    if (kept == ~uint64_t{0}) return {uint64_t{1} << 63, exponent + shift + 1};  // a 65th bit
-    return {kept + 1, exponent + shift};
+    const int shift = 64 - std::countl_zero(n.high);
+    const uint64_t kept = (n.high << (64 - shift)) | (n.low >> 1 >> (shift - 1));
+    const uint64_t guard = (n.low >> (shift - 1)) & 1;
+    const uint64_t rest = ((n.low & ((uint64_t{1} << (shift - 1)) - 1)) != 0 || sticky) ? 1 : 0;
+    const uint64_t round_up = guard & (rest | kept);
+    if (kept + round_up == 0) return {uint64_t{1} << 63, exponent + shift + 1};  // a 65th bit
+    return {kept + round_up, exponent + shift};
 }
 
 // A 64-bit significand (bit 63 set) rounded to double's 53 bits, ties to even; a normal double.
 Binary RoundTo53(Binary x) {
-    constexpr uint64_t kGuard = uint64_t{1} << 10;
-    const uint64_t kept = x.significand >> 11;
-    const bool round_up = (x.significand & kGuard) != 0 && ((x.significand & (kGuard - 1)) != 0 || (kept & 1) != 0);
-    if (!round_up) return {kept, x.exponent + 11};
-    if (kept + 1 == uint64_t{1} << 53) return {uint64_t{1} << 52, x.exponent + 12};
-    return {kept + 1, x.exponent + 11};
+    const uint64_t m = RoundShiftRight(x.significand, 11);
+    if (m >> 53 != 0) return {m >> 1, x.exponent + 12};
+    return {m, x.exponent + 11};
 }
 
 Binary Multiply(Binary a, Binary b) {
@@ -147,91 +155,107 @@ Binary AmountValue(const CommonAmount& amount) {
 uint64_t DivideByTenRounded(uint64_t s) {
     const uint64_t quotient = s / 10;
     const uint64_t remainder = s % 10;
-    const bool round_up = remainder > 5 || (remainder == 5 && (quotient & 1) != 0);
-    return quotient + (round_up ? 1 : 0);
+    const uint64_t round_up = (remainder > 5 ? 1 : 0) | ((remainder == 5 ? 1 : 0) & quotient);
+    return quotient + (round_up & 1);
 }
 
-// s / 10^(17 - kept) for kept = 0 .. 8, by constant divisors.
-uint64_t DropDigits(uint64_t s, int kept) {
-    switch (kept) {
-    case 0: return s / 100'000'000'000'000'000ULL;
-    case 1: return s / 10'000'000'000'000'000ULL;
-    case 2: return s / 1'000'000'000'000'000ULL;
-    case 3: return s / 100'000'000'000'000ULL;
-    case 4: return s / 10'000'000'000'000ULL;
-    case 5: return s / 1'000'000'000'000ULL;
-    case 6: return s / 100'000'000'000ULL;
-    case 7: return s / 10'000'000'000ULL;
-    default: return s / 1'000'000'000ULL;
-    }
-}
-
-constexpr uint64_t kPowersOfTen[] = {1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000};
+constexpr uint64_t kPowersOfTen[18] = {1,
+                                       10,
+                                       100,
+                                       1'000,
+                                       10'000,
+                                       100'000,
+                                       1'000'000,
+                                       10'000'000,
+                                       100'000'000,
+                                       1'000'000'000,
+                                       10'000'000'000,
+                                       100'000'000'000,
+                                       1'000'000'000'000,
+                                       10'000'000'000'000,
+                                       100'000'000'000'000,
+                                       1'000'000'000'000'000,
+                                       10'000'000'000'000'000,
+                                       100'000'000'000'000'000};
 
 // The euro value in hundredths as the writing rounds it: the 18-digit form s * 10^(E - 18),
-// cut to E + 2 digits, at most 8, the first cut digit deciding. Nothing beyond the fast range.
-std::optional<uint64_t> Hundredths(Binary euro) {
+// cut to E + 2 digits, at most 8, the first cut digit deciding; kNoHundredths beyond the fast
+// range.
+// Selections rather than branches where the data decide, since amounts come in any order.
+uint64_t Hundredths(Binary euro) {
     int exponent = EstimateDecimalExponent(euro.exponent + 52);
-    if (exponent < kMinDecimalExponent || exponent > kMaxDecimalExponent) return std::nullopt;
+    if (exponent < kMinDecimalExponent || exponent > kMaxDecimalExponent) return kNoHundredths;
     const Binary scaled = Multiply(euro, PowerOfTenBinary(18 - exponent));
-    if (scaled.exponent >= 0) return std::nullopt;
-    uint64_t s = ShiftRightRounded(scaled.significand, -scaled.exponent, false).low;
-    if (s >= kTenToThe18) {
-        s = DivideByTenRounded(s);
-        ++exponent;
-    }
-    int kept = exponent + 2;
-    if (kept < 0) return 0;
-    if (kept > 8) kept = 8;
-    const uint64_t with_cut_digit = DropDigits(s, kept);
+    if (scaled.exponent >= 0 || scaled.exponent < -63) return kNoHundredths;  // s is near 10^18: never
+    const uint64_t rounded = RoundShiftRight(scaled.significand, -scaled.exponent);
+    const bool one_too_small = rounded >= kTenToThe18;
+    const uint64_t s = one_too_small ? DivideByTenRounded(rounded) : rounded;
+    exponent += one_too_small ? 1 : 0;
+    if (exponent + 2 < 0) return 0;
+    const int kept = exponent + 2 > 8 ? 8 : exponent + 2;
+    const uint64_t with_cut_digit = s / kPowersOfTen[17 - kept];
     const uint64_t digits = with_cut_digit / 10 + (with_cut_digit % 10 >= 5 ? 1 : 0);
     // The kept digits stand for digits * 10^(exponent - kept); a carry through all of them
     // gives 10^kept, which is the same 10^exponent as the single digit 1 with E + 1.
     const uint64_t hundredths = digits * kPowersOfTen[exponent + 2 - kept];
-    if (hundredths >= kFixedLimit) return std::nullopt;
-    return hundredths;
+    return hundredths >= kFixedLimit ? kNoHundredths : hundredths;
 }
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+// The number of decimal digits of n < 10^8 (1 for 0).
+int DecimalDigits(uint64_t n) {
+    int digits = 1;
+    for (int i = 1; i < 8; ++i) digits += n >= kPowersOfTen[i] ? 1 : 0;
+    return digits;
+}
 
-// The fixed layout of a value given in hundredths: "-"?, the integer part, the separator and
-// two decimals. A value of zero has no sign.
+// The eight decimal digits of n < 10^8 as characters in one word, the first digit in its
+// lowest byte: two halves of four digits, four pairs, eight digits, each step on all lanes at
+// once by multiplying with the reciprocals 10486 / 2^20 (exact division by 100 below 43699)
+// and 103 / 2^10 (by 10 below 179).
+uint64_t EightDigits(uint64_t n) {
+    uint64_t lanes = (n / 10000) | ((n % 10000) << 32);
+    uint64_t high = ((lanes * 10486) >> 20) & 0x0000007F0000007FULL;
+    lanes = high | ((lanes - high * 100) << 16);
+    high = ((lanes * 103) >> 10) & 0x000F000F000F000FULL;
+    lanes = high | ((lanes - high * 10) << 8);
+    return lanes + 0x3030303030303030ULL;
+}
+
+// The fixed layout of a value given in hundredths below 10^10: "-"?, the integer part, the
+// separator and two decimals; a value of zero has no sign. The text is put together in two
+// words and stored with two stores, whatever its length: no step depends on the digits, and
+// the stores are as wide as the loads that copy the text on. out has room for 16 bytes.
 size_t WriteFixed(bool negative, uint64_t hundredths, char separator, char* out) {
-    char text[kResultCapacity];
-    char* p = text + sizeof text;
-    const unsigned decimals = unsigned(hundredths % 100);
-    uint64_t integer = hundredths / 100;
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * decimals, 2);
-    *--p = separator;
-    while (integer >= 100) {
-        p -= 2;
-        std::memcpy(p, kDigitPairs + 2 * (integer % 100), 2);
-        integer /= 100;
-    }
-    if (integer >= 10) {
-        p -= 2;
-        std::memcpy(p, kDigitPairs + 2 * integer, 2);
+    const uint64_t integer = hundredths / 100;
+    const uint64_t decimals = hundredths % 100;
+    const int digits = DecimalDigits(integer);
+    const int digit_bits = 8 * digits;  // 8 .. 64
+    const uint64_t tail = uint64_t(uint8_t(separator)) | (('0' + decimals / 10) << 8) | (('0' + decimals % 10) << 16);
+    const uint64_t body = EightDigits(integer) >> (64 - digit_bits);
+    uint64_t low = body | (tail << 1 << (digit_bits - 1));
+    uint64_t high = tail >> (64 - digit_bits);
+    const int sign = negative && hundredths != 0 ? 1 : 0;
+    const int sign_bits = 8 * sign;
+    high = (high << sign_bits) | (low >> 1 >> (63 - sign_bits));
+    low = (low << sign_bits) | (sign != 0 ? uint64_t{'-'} : 0);
+    const size_t length = size_t(sign + digits + 3);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &low, 8);
+        std::memcpy(out + 8, &high, 8);
     } else {
-        *--p = char('0' + integer);
+        for (size_t i = 0; i < length; ++i) out[i] = char(i < 8 ? low >> (8 * i) : high >> (8 * (i - 8)));
     }
-    if (negative && hundredths != 0) *--p = '-';
-    const size_t length = size_t(text + sizeof text - p);
-    std::memcpy(out, p, length);
     return length;
 }
 
 constexpr uint64_t kSignBit = uint64_t{1} << 63;
 constexpr uint64_t kFractionMask = (uint64_t{1} << 52) - 1;
 
-// A normal double's magnitude as significand and exponent; nothing for zero, subnormals, infinity.
-std::optional<Binary> NormalMagnitude(uint64_t bits) {
+// A normal double's magnitude as significand and exponent; false for zero, subnormals, infinity.
+bool NormalMagnitude(uint64_t bits, Binary& magnitude) {
     const int biased = int((bits >> 52) & 0x7FF);
-    if (biased == 0 || biased == 0x7FF) return std::nullopt;
-    return Binary{(bits & kFractionMask) | (uint64_t{1} << 52), biased - 1075};
+    magnitude = {(bits & kFractionMask) | (uint64_t{1} << 52), biased - 1075};
+    return biased != 0 && biased != 0x7FF;
 }
 
 bool IsZero(uint64_t bits) { return (bits & ~kSignBit) == 0; }
@@ -245,42 +269,57 @@ uint64_t DoubleBits(bool negative, Binary magnitude) {
 constexpr int kMinProductExponent = -1000;
 constexpr int kMaxProductExponent = 1000;
 
+uint64_t AmountBits(std::string_view text, char separator) {
+    CommonAmount amount;
+    if (!ScanCommonAmount(text, separator, amount)) return kNoBits;
+    if (amount.digits == 0) return amount.negative ? kSignBit : 0;
+    return DoubleBits(amount.negative, AmountValue(amount));
+}
+
+uint64_t EuroBits(uint64_t amount_bits, uint64_t rate_bits) {
+    const uint64_t sign = (amount_bits ^ rate_bits) & kSignBit;
+    Binary rate, amount;
+    if (!NormalMagnitude(rate_bits, rate)) return kNoBits;
+    if (IsZero(amount_bits)) return sign;
+    if (!NormalMagnitude(amount_bits, amount)) return kNoBits;
+    const int exponent = amount.exponent + rate.exponent + 104;
+    if (exponent < kMinProductExponent || exponent > kMaxProductExponent) return kNoBits;
+    return DoubleBits(sign != 0, RoundTo53(Multiply(amount, rate)));
+}
+
+// The length of the text written, 0 for none (a result text is never empty).
+size_t EuroText(uint64_t euro_bits, char separator, char* out) {
+    if (IsZero(euro_bits)) return WriteFixed(false, 0, separator, out);
+    Binary euro;
+    if (!NormalMagnitude(euro_bits, euro)) return 0;
+    const uint64_t hundredths = Hundredths(euro);
+    if (hundredths == kNoHundredths) return 0;
+    return WriteFixed((euro_bits & kSignBit) != 0, hundredths, separator, out);
+}
+
+std::optional<uint64_t> Known(uint64_t bits) { return bits == kNoBits ? std::nullopt : std::optional<uint64_t>(bits); }
+
 }  // namespace
 
 std::optional<uint64_t> FastAmountBits(std::string_view amount, char separator) {
-    const std::optional<CommonAmount> common = ScanCommonAmount(amount, separator);
-    if (!common) return std::nullopt;
-    if (common->digits == 0) return common->negative ? kSignBit : 0;
-    return DoubleBits(common->negative, AmountValue(*common));
+    return Known(AmountBits(amount, separator));
 }
 
 std::optional<uint64_t> FastEuroBits(uint64_t amount_bits, uint64_t rate_bits) {
-    const uint64_t sign = (amount_bits ^ rate_bits) & kSignBit;
-    const std::optional<Binary> rate = NormalMagnitude(rate_bits);
-    if (!rate) return std::nullopt;
-    if (IsZero(amount_bits)) return sign;
-    const std::optional<Binary> amount = NormalMagnitude(amount_bits);
-    if (!amount) return std::nullopt;
-    const int exponent = amount->exponent + rate->exponent + 104;
-    if (exponent < kMinProductExponent || exponent > kMaxProductExponent) return std::nullopt;
-    return DoubleBits(sign != 0, RoundTo53(Multiply(*amount, *rate)));
+    return Known(EuroBits(amount_bits, rate_bits));
 }
 
 std::optional<size_t> FastEuroText(uint64_t euro_bits, char separator, char* out) {
-    if (IsZero(euro_bits)) return WriteFixed(false, 0, separator, out);
-    const std::optional<Binary> euro = NormalMagnitude(euro_bits);
-    if (!euro) return std::nullopt;
-    const std::optional<uint64_t> hundredths = Hundredths(*euro);
-    if (!hundredths) return std::nullopt;
-    return WriteFixed((euro_bits & kSignBit) != 0, *hundredths, separator, out);
+    const size_t length = EuroText(euro_bits, separator, out);
+    return length == 0 ? std::nullopt : std::optional<size_t>(length);
 }
 
-std::optional<size_t> FastDollarInEuro(std::string_view amount, uint64_t rate_bits, char separator, char* out) {
-    const std::optional<uint64_t> amount_bits = FastAmountBits(amount, separator);
-    if (!amount_bits) return std::nullopt;
-    const std::optional<uint64_t> euro_bits = FastEuroBits(*amount_bits, rate_bits);
-    if (!euro_bits) return std::nullopt;
-    return FastEuroText(*euro_bits, separator, out);
+size_t FastDollarInEuro(std::string_view amount, uint64_t rate_bits, char separator, char* out) {
+    const uint64_t amount_bits = AmountBits(amount, separator);
+    if (amount_bits == kNoBits) return 0;
+    const uint64_t euro_bits = EuroBits(amount_bits, rate_bits);
+    if (euro_bits == kNoBits) return 0;
+    return EuroText(euro_bits, separator, out);
 }
 
 }  // namespace conversion

@@ -7,7 +7,7 @@
 //   s = integer(64-bit(euro * 10^(18 - E)))      the cut of s's digits, laid out in place
 //
 //   FastDollarInEuro("12,50", <bits of 0.78>, ',', out) -> 4, out holds "9,75"
-//   FastDollarInEuro("1E400", ...) -> nothing: the general path decides
+//   FastDollarInEuro("1E400", ...) -> 0: the general path decides
 #pragma once
 
 #include <cstddef>
@@ -21,10 +21,10 @@ namespace conversion {
 inline constexpr size_t kResultCapacity = 16;
 
 // Writes the result text of amount at the rate given by its double bits into out (room for
-// kResultCapacity bytes) and returns its length; nothing, and out untouched, when the amount
-// is not one of the common ones (an invalid text among them): the general path then gives the
-// result or the error. The amount must not be empty.
-std::optional<size_t> FastDollarInEuro(std::string_view amount, uint64_t rate_bits, char separator, char* out);
+// kResultCapacity bytes) and returns its length; 0, and out untouched, when the amount is not
+// one of the common ones (an invalid text among them): the general path then gives the result
+// or the error.
+size_t FastDollarInEuro(std::string_view amount, uint64_t rate_bits, char separator, char* out);
 
 // Its three steps, each the same as the general path's wherever it gives a value: the bits of
 // the amount text read and stored as double; the bits of the product of two doubles rounded to

@@ -163,18 +163,20 @@ std::string_view UsageText() {
 
 ExitStatus ConvertLines(LineReader& in, OutputWriter& out) {
     std::string amount;
-    char result[conversion::kResultCapacity];
+    char result[conversion::kResultCapacity + 1];  // the result text and its line end
     ExitStatus status = kAllConverted;
     while (in.Next(amount)) {
         try {
-            out.Write(std::string_view(result, conversion::DollarInEuroInto(amount, kRateText, result)));
+            const size_t length = conversion::DollarInEuroInto(amount, kRateText, result);
+            result[length] = '\n';
+            out.Write(std::string_view(result, length + 1));
         } catch (const conversion::Exception& error) {
             out.Write(error.ClassName());
             out.Write(": ");
             out.Write(error.Message());
+            out.Write("\n");
             status = kSomeFailed;
         }
-        out.Write("\n");
     }
     out.Flush();
     return status;

@@ -23,8 +23,8 @@ constexpr uint64_t kRateBits = 0x3FE8F5C28F5C28F6;  // 0.78000000000000002665, t
 
 std::string Fast(const std::string& amount, uint64_t rate_bits = kRateBits, char separator = ',') {
     char text[kResultCapacity];
-    const std::optional<size_t> length = FastDollarInEuro(amount, rate_bits, separator, text);
-    return length ? std::string(text, *length) : "<general>";
+    const size_t length = FastDollarInEuro(amount, rate_bits, separator, text);
+    return length != 0 ? std::string(text, length) : "<general>";
 }
 
 // The general path's text, or the class of its error.

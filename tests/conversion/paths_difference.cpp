@@ -82,9 +82,9 @@ std::string AmountDifference(const std::string& amount, uint64_t rate_bits, char
     }
     if (amount.empty()) return "";
     char text[kResultCapacity];
-    const std::optional<size_t> length = FastDollarInEuro(amount, rate_bits, separator, text);
-    if (!length) return "";
-    const std::string fast(text, *length);
+    const size_t length = FastDollarInEuro(amount, rate_bits, separator, text);
+    if (length == 0) return "";
+    const std::string fast(text, length);
     const std::string general = GeneralText(amount, rate_bits);
     if (fast != general) return input + "text fast '" + fast + "', general '" + general + "'";
     return "";

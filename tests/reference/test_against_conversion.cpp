@@ -9,6 +9,7 @@
 
 #include "conversion/dollar_in_euro.h"
 #include "conversion/exceptions.h"
+#include "conversion/fast_path.h"
 #include "conversion/format_settings.h"
 #include "tests/reference/amount_texts.h"
 #include "tests/reference/differential.h"
@@ -130,6 +131,38 @@ TEST(RandomAmounts, AgreeWithThePeriod) {
         }
     }
     ExpectAgreementOn(amounts, '.');
+}
+
+// The fast path and the general path each on their own against the slow model: random amount
+// texts and amounts as people type them; the fast path takes a good share of them.
+TEST(BothPaths, AgreeWithTheReference) {
+    std::vector<std::string> amounts = amount_texts::RandomAmountTexts(Seed() + 2, 20000);
+    std::mt19937_64 random(Seed());
+    for (int i = 0; i < 20000; ++i) {
+        const std::string whole = std::to_string(random() % 10000000);
+        amounts.push_back(i % 3 == 0 ? whole : whole + "," + std::to_string(100 + random() % 100).substr(1));
+    }
+    const uint64_t rate_bits = 0x3FE8F5C28F5C28F6;  // the double of "0,78"
+    conversion::SetDecimalSeparator(',');
+    size_t fast_taken = 0;
+    for (const std::string& amount : amounts) {
+        if (amount.empty()) continue;
+        const Outcome expected = ReferenceDollarInEuro(amount, "0,78", ',');
+        const std::string expected_text = expected.result ? *expected.result : expected.exception_class + ": " + expected.message;
+        char text[conversion::kResultCapacity];
+        std::string general;
+        try {
+            general.assign(text, conversion::GeneralDollarInEuro(amount, rate_bits, text));
+        } catch (const conversion::Exception& error) {
+            general = std::string(error.ClassName()) + ": " + error.Message();
+        }
+        EXPECT_EQ(general, expected_text) << "general path, amount '" << amount << "'";
+        if (const size_t length = conversion::FastDollarInEuro(amount, rate_bits, ',', text)) {
+            ++fast_taken;
+            EXPECT_EQ(std::string(text, length), expected_text) << "fast path, amount '" << amount << "'";
+        }
+    }
+    EXPECT_GT(fast_taken, amounts.size() / 2);
 }
 
 // FloatToStrF over the whole extended range, subnormals included, from random encodings.
