@@ -55,7 +55,11 @@ bool ScanCommonAmount(std::string_view text, char separator, CommonAmount& amoun
     };
     auto take_digits = [&] {
         const char* const first = p;
-        for (; p != end && IsDigit(*p); ++p) amount.digits = amount.digits * 10 + unsigned(*p - '0');
+        for (; p != end; ++p) {
+            const unsigned digit = unsigned(uint8_t(*p)) - '0';
+            if (digit > 9) break;
+            amount.digits = amount.digits * 10 + digit;
+        }
         return p - first;
     };
     skip_zeros();
@@ -178,6 +182,30 @@ constexpr uint64_t kPowersOfTen[18] = {1,
                                        10'000'000'000'000'000,
                                        100'000'000'000'000'000};
 
+// Division of n < 2^60 by 10^j through a multiplication: with l = ceil(log2 10^j) and
+// m = floor(2^(60 + l) / 10^j) + 1, floor(n / 10^j) = floor(n * m / 2^(60 + l)) (Granlund
+// and Montgomery, "Division by invariant integers using multiplication", theorem 4.2).
+struct Reciprocal {
+    uint64_t multiplier;
+    int shift;  // 60 + l
+};
+
+const std::array<Reciprocal, 18> kReciprocals = [] {
+    std::array<Reciprocal, 18> reciprocals{};
+    for (size_t j = 0; j < reciprocals.size(); ++j) {
+        const uint64_t divisor = kPowersOfTen[j];
+        const int shift = 60 + std::bit_width(divisor - 1);
+        const UInt128 numerator = ShiftLeft(UInt128{1}, shift);
+        reciprocals[j] = {DivideWide(numerator.high, numerator.low, divisor, nullptr) + 1, shift};
+    }
+    return reciprocals;
+}();
+
+uint64_t DivideByPowerOfTen(uint64_t n, size_t j) {
+    const Reciprocal reciprocal = kReciprocals[j];
+    return ShiftRight(MultiplyWide(n, reciprocal.multiplier), reciprocal.shift).low;
+}
+
 // The euro value in hundredths as the writing rounds it: the 18-digit form s * 10^(E - 18),
 // cut to E + 2 digits, at most 8, the first cut digit deciding; kNoHundredths beyond the fast
 // range.
@@ -193,7 +221,7 @@ uint64_t Hundredths(Binary euro) {
     exponent += one_too_small ? 1 : 0;
     if (exponent + 2 < 0) return 0;
     const int kept = exponent + 2 > 8 ? 8 : exponent + 2;
-    const uint64_t with_cut_digit = s / kPowersOfTen[17 - kept];
+    const uint64_t with_cut_digit = DivideByPowerOfTen(s, size_t(17 - kept));
     const uint64_t digits = with_cut_digit / 10 + (with_cut_digit % 10 >= 5 ? 1 : 0);
     // The kept digits stand for digits * 10^(exponent - kept); a carry through all of them
     // gives 10^kept, which is the same 10^exponent as the single digit 1 with E + 1.
@@ -201,11 +229,12 @@ uint64_t Hundredths(Binary euro) {
     return hundredths >= kFixedLimit ? kNoHundredths : hundredths;
 }
 
-// The number of decimal digits of n < 10^8 (1 for 0).
+// The number of decimal digits of n < 10^8 (1 for 0): bit_width * 1233 / 4096 is
+// floor(log10(2^bit_width)), one too many when n lies below that power of ten. n | 1 gives
+// 0 its one digit and moves no other n across a power of ten.
 int DecimalDigits(uint64_t n) {
-    int digits = 1;
-    for (int i = 1; i < 8; ++i) digits += n >= kPowersOfTen[i] ? 1 : 0;
-    return digits;
+    const int estimate = (std::bit_width(n | 1) * 1233) >> 12;
+    return estimate + 1 - ((n | 1) < kPowersOfTen[estimate] ? 1 : 0);
 }
 
 // The eight decimal digits of n < 10^8 as characters in one word, the first digit in its
