@@ -93,9 +93,7 @@ void DollarInEuro(std::string& amount, const std::string& rate, std::string& res
 size_t GeneralDollarInEuro(std::string_view amount, uint64_t rate_bits, char* result) {
     const Extended amount_value = FromDoubleBits(ReadDoubleBits(amount));
     const Extended euro = EuroValue(amount_value, FromDoubleBits(rate_bits));
-    const std::string text = FloatToStrF(euro, TFloatFormat::ffFixed, 8, 2);
-    std::memcpy(result, text.data(), text.size());
-    return text.size();
+    return FloatToStrFInto(euro, DecimalSeparator(), result);
 }
 
 size_t DollarInEuroInto(std::string_view amount, std::string_view rate, char* result) {

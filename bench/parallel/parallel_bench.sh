@@ -7,7 +7,7 @@
 # through its own process), the speed-ups on this machine's cores, and checks that every
 # output is byte for byte the one of the single process.
 #
-#   bench/parallel/parallel_bench.sh [BUILD_DIR [MEGABYTES]]   defaults: build, 1100
+#   bench/parallel/parallel_bench.sh [BUILD_DIR [MEGABYTES]]   defaults: build, about 1100
 #   KW_PARALLEL_CHECK=1 bench/parallel/parallel_bench.sh BUILD_DIR 2   the identity check alone
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -23,7 +23,7 @@ command -v parallel >/dev/null || { echo "GNU parallel is missing (Debian packag
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 amounts=$work/amounts.txt
-"$generator" $((megabytes * 1000000 / 8)) 13 >"$amounts"  # about eight bytes a line
+"$generator" $((megabytes * 1000000 / 6)) 13 >"$amounts"  # a little over six bytes a line
 bytes=$(stat -c %s "$amounts")
 lines=$(wc -l <"$amounts")
 cores=$(nproc)
@@ -34,17 +34,17 @@ convert=("$batch" --decimal-separator ,)
 nanoseconds() { date +%s%N; }
 seconds() { awk -v ns="$1" 'BEGIN { printf "%.2f", ns / 1e9 }'; }
 
-run() {  # run NAME OUTPUT COMMAND... ; prints NAME's time in nanoseconds
+run() {  # run OUTPUT COMMAND... ; prints the time in nanoseconds
   local start end
   start=$(nanoseconds)
-  "${@:3}" >"$2"
+  "${@:2}" >"$1"
   end=$(nanoseconds)
   echo $((end - start))
 }
 
-single=$(run single "$work/single.txt" "${convert[@]}" <"$amounts")
-pipe=$(run pipe "$work/pipe.txt" parallel --will-cite --pipe --keep-order --block "$block" "${convert[@]}" <"$amounts")
-pipepart=$(run pipepart "$work/pipepart.txt" parallel --will-cite --pipepart -a "$amounts" --keep-order --block "$block" "${convert[@]}")
+single=$(run "$work/single.txt" "${convert[@]}" <"$amounts")
+pipe=$(run "$work/pipe.txt" parallel --will-cite --pipe --keep-order --block "$block" "${convert[@]}" <"$amounts")
+pipepart=$(run "$work/pipepart.txt" parallel --will-cite --pipepart -a "$amounts" --keep-order --block "$block" "${convert[@]}")
 
 for output in pipe pipepart; do
   if ! cmp -s "$work/single.txt" "$work/$output.txt"; then
