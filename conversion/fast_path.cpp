@@ -132,17 +132,10 @@ Binary Multiply(Binary a, Binary b) {
     return RoundTo64(MultiplyWide(a.significand, b.significand), a.exponent + b.exponent, false);
 }
 
-// a / b for normalised 64-bit significands (bit 63 set), as the extended division does it:
-// 65 or 66 quotient bits and whether anything is left.
+// a / b for normalised 64-bit significands (bit 63 set), as the extended division does it.
 Binary Divide(Binary a, Binary b) {
-    const bool top_bit = a.significand >= b.significand;
-    const uint64_t high = top_bit ? a.significand - b.significand : a.significand;
-    uint64_t remainder = 0;
-    const uint64_t quotient = DivideWide(high, 0, b.significand, &remainder);
-    const bool next_bit = remainder >= b.significand - remainder;
-    const bool sticky = next_bit ? remainder != b.significand - remainder : remainder != 0;
-    const UInt128 n = Add(ShiftLeft(UInt128{top_bit ? 1u : 0u, quotient}, 1), next_bit ? 1 : 0);
-    return RoundTo64(n, a.exponent - b.exponent - 65, sticky);
+    const WideQuotient quotient = DivideSignificands(a.significand, b.significand);
+    return RoundTo64(quotient.bits, a.exponent - b.exponent - 65, quotient.sticky);
 }
 
 // The amount value: digits * 10^scale rounded to 64 bits, then to double.

@@ -121,4 +121,23 @@ constexpr UInt128 ShiftRightRounded(UInt128 n, int shift, bool sticky) {
     return round_up ? Add(kept, 1) : kept;
 }
 
+// The quotient of two normalised significands (bit 63 set) for a correctly rounded division:
+// floor(a * 2^65 / b), which has 65 or 66 bits, and whether anything is left. (a * 2^64) / b
+// has 64 or 65 bits: the 65th is 1 when a >= b, and (a - b) * 2^64 / b then gives the rest;
+// one more bit comes from twice the remainder.
+struct WideQuotient {
+    UInt128 bits;
+    bool sticky;
+};
+
+inline WideQuotient DivideSignificands(uint64_t a, uint64_t b) {
+    const bool top_bit = a >= b;
+    const uint64_t high = top_bit ? a - b : a;
+    uint64_t remainder = 0;
+    const uint64_t quotient = DivideWide(high, 0, b, &remainder);
+    const bool next_bit = remainder >= b - remainder;  // 2r >= b
+    const bool sticky = next_bit ? remainder != b - remainder : remainder != 0;
+    return {Add(ShiftLeft(UInt128{top_bit ? 1u : 0u, quotient}, 1), next_bit ? 1 : 0), sticky};
+}
+
 }  // namespace conversion
