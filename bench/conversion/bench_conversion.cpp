@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr size_t kAmounts = 1000;
+constexpr size_t kAmounts = 10000;  // more than a branch predictor can learn by heart
 
 std::vector<std::string> CommaAmounts() { return bench::RealisticAmounts(kAmounts, 78); }
 
