@@ -86,17 +86,19 @@ bool ScanCommonAmount(std::string_view text, char separator, CommonAmount& amoun
     return amount.scale >= -kMaxScale && amount.scale <= kMaxScale;
 }
 
-// 10^0 .. 10^31 as the reading and writing scale by them, taken once from their table.
-const std::array<Binary, 32> kPowersOfTenBinary = [] {
-    std::array<Binary, 32> powers{};
-    for (int i = 0; i < 32; ++i) {
-        const Extended power = PowerOfTen(i);
-        powers[size_t(i)] = {power.significand, power.BiasedExponent() - Extended::kExponentBias - 63};
-    }
-    return powers;
-}();
-
-Binary PowerOfTenBinary(int n) { return kPowersOfTenBinary[size_t(n)]; }
+// 10^0 .. 10^31 as the reading and writing scale by them, taken once from their table (on
+// first use, so that no order of static initialisation matters).
+Binary PowerOfTenBinary(int n) {
+    static const std::array<Binary, 32> powers = [] {
+        std::array<Binary, 32> table{};
+        for (int i = 0; i < 32; ++i) {
+            const Extended power = PowerOfTen(i);
+            table[size_t(i)] = {power.significand, power.BiasedExponent() - Extended::kExponentBias - 63};
+        }
+        return table;
+    }();
+    return powers[size_t(n)];
+}
 
 // The roundings below work without branches on the data: a rounding goes either way at
 // random, and a mispredicted branch costs more than the few operations that select instead.
@@ -183,19 +185,18 @@ struct Reciprocal {
     int shift;  // 60 + l
 };
 
-const std::array<Reciprocal, 18> kReciprocals = [] {
-    std::array<Reciprocal, 18> reciprocals{};
-    for (size_t j = 0; j < reciprocals.size(); ++j) {
-        const uint64_t divisor = kPowersOfTen[j];
-        const int shift = 60 + std::bit_width(divisor - 1);
-        const UInt128 numerator = ShiftLeft(UInt128{1}, shift);
-        reciprocals[j] = {DivideWide(numerator.high, numerator.low, divisor, nullptr) + 1, shift};
-    }
-    return reciprocals;
-}();
-
 uint64_t DivideByPowerOfTen(uint64_t n, size_t j) {
-    const Reciprocal reciprocal = kReciprocals[j];
+    static const std::array<Reciprocal, 18> reciprocals = [] {
+        std::array<Reciprocal, 18> table{};
+        for (size_t i = 0; i < table.size(); ++i) {
+            const uint64_t divisor = kPowersOfTen[i];
+            const int shift = 60 + std::bit_width(divisor - 1);
+            const UInt128 numerator = ShiftLeft(UInt128{1}, shift);
+            table[i] = {DivideWide(numerator.high, numerator.low, divisor, nullptr) + 1, shift};
+        }
+        return table;
+    }();
+    const Reciprocal reciprocal = reciprocals[j];
     return ShiftRight(MultiplyWide(n, reciprocal.multiplier), reciprocal.shift).low;
 }
 

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kFormDigits = 18;
 constexpr uint64_t kTenToThe18 = 1'000'000'000'000'000'000ULL;
-const Extended kTenToThe18Extended = FromUint64(kTenToThe18);
 
 // The decimal form in a fixed array: the digits d1 d2 ... without trailing zeros. Writing
 // works on this form alone; DecimalForm, with its string, is the form the interface shows.
@@ -56,7 +55,8 @@ FixedForm EighteenDigitForm(Extended value) {
     int exponent = EstimateDecimalExponent(BinaryExponent(value));
     const Extended magnitude = value.Negative() ? Negate(value) : value;
     Extended scaled = RoundToInteger(ScaleByPowerOfTen(magnitude, kFormDigits - exponent).value);
-    if (CompareMagnitudes(scaled, kTenToThe18Extended) >= 0) {
+    static const Extended ten_to_the_18 = FromUint64(kTenToThe18);
+    if (CompareMagnitudes(scaled, ten_to_the_18) >= 0) {
         scaled = RoundToInteger(Divide(scaled, PowerOfTen(1)));
         ++exponent;
     }
