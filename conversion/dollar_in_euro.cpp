@@ -1,7 +1,7 @@
 #include "conversion/dollar_in_euro.h"
 
-#include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "conversion/exceptions.h"
 #include "conversion/extended.h"
@@ -12,37 +12,38 @@
 namespace conversion {
 namespace {
 
-const char kZeroAmount[] = "0,00";
+constexpr std::string_view kZeroAmount = "0,00";
+
+using Error = ConversionOutcome::Error;
 
 // A number text read and stored as double, as its bit pattern.
-uint64_t ReadDoubleBits(std::string_view text) {
-    const std::optional<uint64_t> bits = RoundToDoubleBits(StrToFloat(text));
-    if (!bits) throw EOverflow();
-    return *bits;
-}
-
-// The product rounded to 64 bits by the multiplication, then stored as double.
-Extended EuroValue(Extended amount, Extended rate) {
-    const std::optional<uint64_t> bits = RoundToDoubleBits(Multiply(amount, rate));
-    if (!bits) throw EOverflow();
-    return FromDoubleBits(*bits);
+Error ReadDoubleBits(std::string_view text, uint64_t& bits) {
+    const ParsedNumber parsed = ParseNumber(text, DecimalSeparator());
+    if (!parsed.valid) return Error::kNotANumber;
+    const std::optional<uint64_t> rounded = RoundToDoubleBits(parsed.value);
+    if (!rounded) return Error::kOverflow;
+    bits = *rounded;
+    return Error::kNone;
 }
 
 // The rate's double, kept with the text and the separator it was read with. A failed reading
 // is not kept, so it fails again, with its error, on the next conversion.
 class RateMemo {
 public:
-    uint64_t Bits(std::string_view text, char separator) {
-        if (known_ && separator == separator_ && Same(text)) return bits_;
-        const uint64_t bits = ReadDoubleBits(text);
-        known_ = text.size() <= sizeof text_;
+    Error Bits(std::string_view text, char separator, uint64_t& bits) {
+        if (known_ && separator == separator_ && Same(text)) {
+            bits = bits_;
+            return Error::kNone;
+        }
+        const Error error = ReadDoubleBits(text, bits);
+        known_ = error == Error::kNone && text.size() <= sizeof text_;
         if (known_) {
             std::memcpy(text_, text.data(), text.size());
             length_ = text.size();
             separator_ = separator;
             bits_ = bits;
         }
-        return bits;
+        return error;
     }
 
 private:
@@ -62,44 +63,66 @@ private:
     char text_[32] = {};
 };
 
-uint64_t RateBits(std::string_view rate, char separator) {
+ConversionOutcome RateBits(std::string_view rate, uint64_t& bits) {
     thread_local RateMemo memo;
-    return memo.Bits(rate, separator);
+    return {memo.Bits(rate, DecimalSeparator(), bits), rate};
 }
 
 // The amount (not empty) at the rate read already: the fast path, or the general one.
-size_t ConvertAmount(std::string_view amount, uint64_t rate_bits, char separator, char* result) {
-    if (const size_t length = FastDollarInEuro(amount, rate_bits, separator, result)) return length;
-    return GeneralDollarInEuro(amount, rate_bits, result);
+ConversionOutcome ConvertAmount(std::string_view amount, uint64_t rate_bits, char* result, size_t& length) {
+    length = FastDollarInEuro(amount, rate_bits, DecimalSeparator(), result);
+    if (length != 0) return {};
+    return GeneralDollarInEuro(amount, rate_bits, result, length);
+}
+
+void ThrowIfFailed(const ConversionOutcome& outcome) {
+    switch (outcome.error) {
+    case Error::kNone: return;
+    case Error::kNotANumber: throw InvalidFloatError(std::string(outcome.invalid_text));
+    case Error::kOverflow: throw EOverflow();
+    }
 }
 
 }  // namespace
 
+// The window's fields are read in the order of the rules: the rate is read (and must be a
+// number) before the amount field is read again.
 void DollarInEuro(ConversionTexts& texts) {
-    if (texts.Amount().empty()) texts.SetAmount(kZeroAmount);
-    const char separator = DecimalSeparator();
-    const uint64_t rate_bits = RateBits(texts.Rate(), separator);
+    if (texts.Amount().empty()) texts.SetAmount(std::string(kZeroAmount));
+    const std::string rate = texts.Rate();
+    uint64_t rate_bits = 0;
+    ThrowIfFailed(RateBits(rate, rate_bits));
+    const std::string amount = texts.Amount();
     char result[kResultCapacity];
-    const size_t length = ConvertAmount(texts.Amount(), rate_bits, separator, result);
+    size_t length = 0;
+    ThrowIfFailed(ConvertAmount(amount, rate_bits, result, length));
     texts.SetResult(std::string(result, length));
 }
 
 void DollarInEuro(std::string& amount, const std::string& rate, std::string& result) {
     if (amount.empty()) amount = kZeroAmount;
+    ThrowIfFailed(TryDollarInEuro(amount, rate, result));
+}
+
+ConversionOutcome TryDollarInEuro(std::string_view amount, std::string_view rate, std::string& result) {
+    if (amount.empty()) amount = kZeroAmount;
+    uint64_t rate_bits = 0;
+    if (const ConversionOutcome outcome = RateBits(rate, rate_bits); outcome.error != Error::kNone) return outcome;
     char text[kResultCapacity];
-    result.assign(text, DollarInEuroInto(amount, rate, text));
+    size_t length = 0;
+    const ConversionOutcome outcome = ConvertAmount(amount, rate_bits, text, length);
+    if (outcome.error == Error::kNone) result.assign(text, length);
+    return outcome;
 }
 
-size_t GeneralDollarInEuro(std::string_view amount, uint64_t rate_bits, char* result) {
-    const Extended amount_value = FromDoubleBits(ReadDoubleBits(amount));
-    const Extended euro = EuroValue(amount_value, FromDoubleBits(rate_bits));
-    return FloatToStrFInto(euro, DecimalSeparator(), result);
-}
-
-size_t DollarInEuroInto(std::string_view amount, std::string_view rate, char* result) {
-    const char separator = DecimalSeparator();
-    const uint64_t rate_bits = RateBits(rate, separator);
-    return ConvertAmount(amount.empty() ? std::string_view(kZeroAmount) : amount, rate_bits, separator, result);
+ConversionOutcome GeneralDollarInEuro(std::string_view amount, uint64_t rate_bits, char* result, size_t& length) {
+    uint64_t amount_bits = 0;
+    if (const Error error = ReadDoubleBits(amount, amount_bits); error != Error::kNone) return {error, amount};
+    const std::optional<uint64_t> euro_bits =
+        RoundToDoubleBits(Multiply(FromDoubleBits(amount_bits), FromDoubleBits(rate_bits)));
+    if (!euro_bits) return {Error::kOverflow};
+    length = FloatToStrFInto(FromDoubleBits(*euro_bits), DecimalSeparator(), result);
+    return {};
 }
 
 }  // namespace conversion

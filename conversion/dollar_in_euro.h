@@ -33,15 +33,21 @@ public:
 void DollarInEuro(ConversionTexts& texts);
 void DollarInEuro(std::string& amount, const std::string& rate, std::string& result);
 
-// The direct path for a caller that converts one amount after the other (the batch converter):
-// the same conversion, with an empty amount read as "0,00" and the amount text left alone. The
-// result text goes to result (room for kResultCapacity bytes) and its length is returned; an
-// error throws as above and leaves result untouched. No allocation for the common amounts.
-//   DollarInEuroInto("18,75", "0,78", buffer) -> 5, buffer holds "14,63"
-size_t DollarInEuroInto(std::string_view amount, std::string_view rate, char* result);
+// The same conversion for callers that convert many texts and report errors themselves:
+// no exception and no copy of the texts. The result is set only when nothing failed;
+// invalid_text is the text that is not a number (the rate, the amount, or "0,00" for an
+// empty amount), which the caller writes inside the EConvertError message.
+struct ConversionOutcome {
+    enum class Error { kNone, kNotANumber, kOverflow };
+    Error error = Error::kNone;
+    std::string_view invalid_text{};
+};
+ConversionOutcome TryDollarInEuro(std::string_view amount, std::string_view rate, std::string& result);
 
 // The general path alone, on an amount text that is not empty and the rate's double bits:
-// every amount, by the extended arithmetic step by step. The fast path's proofs compare with it.
-size_t GeneralDollarInEuro(std::string_view amount, uint64_t rate_bits, char* result);
+// every amount, by the extended arithmetic step by step. The result text goes to result
+// (room for kResultCapacity bytes) and its length to length; nothing is written on an error.
+// The fast path's proofs compare with it.
+ConversionOutcome GeneralDollarInEuro(std::string_view amount, uint64_t rate_bits, char* result, size_t& length);
 
 }  // namespace conversion

@@ -48,6 +48,13 @@ char SeparatorFromValue(std::string_view value) {
     return value[0];
 }
 
+// "ClassName: Message" of a conversion's error, as the window's error display would word it.
+void WriteFailure(OutputWriter& out, const conversion::Exception& error) {
+    out.Write(error.ClassName());
+    out.Write(": ");
+    out.Write(error.Message());
+}
+
 }  // namespace
 
 LineReader::LineReader(int fd, std::function<void()> before_read)
@@ -163,20 +170,21 @@ std::string_view UsageText() {
 
 ExitStatus ConvertLines(LineReader& in, OutputWriter& out) {
     std::string amount;
-    char result[conversion::kResultCapacity + 1];  // the result text and its line end
+    std::string result;
     ExitStatus status = kAllConverted;
     while (in.Next(amount)) {
-        try {
-            const size_t length = conversion::DollarInEuroInto(amount, kRateText, result);
-            result[length] = '\n';
-            out.Write(std::string_view(result, length + 1));
-        } catch (const conversion::Exception& error) {
-            out.Write(error.ClassName());
-            out.Write(": ");
-            out.Write(error.Message());
-            out.Write("\n");
+        const conversion::ConversionOutcome outcome = conversion::TryDollarInEuro(amount, kRateText, result);
+        using Error = conversion::ConversionOutcome::Error;
+        if (outcome.error == Error::kNone) {
+            out.Write(result);
+        } else if (outcome.error == Error::kOverflow) {
+            WriteFailure(out, conversion::EOverflow());
+            status = kSomeFailed;
+        } else {
+            WriteFailure(out, conversion::InvalidFloatError(std::string(outcome.invalid_text)));
             status = kSomeFailed;
         }
+        out.Write("\n");
     }
     out.Flush();
     return status;

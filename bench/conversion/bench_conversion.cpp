@@ -90,14 +90,14 @@ void DollarInEuro(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kAmounts));
 }
 
-// The direct entry the batch converter calls: the result written into a buffer.
-void DollarInEuroInto(benchmark::State& state) {
+// The direct entry the batch converter calls: no exception, no copy of the texts.
+void TryDollarInEuro(benchmark::State& state) {
     const std::vector<std::string>& amounts = Amounts();
-    char result[conversion::kResultCapacity];
+    std::string result;
     for (auto _ : state) {
         for (const std::string& amount : amounts) {
-            benchmark::DoNotOptimize(conversion::DollarInEuroInto(amount, "0,78", result));
-            benchmark::DoNotOptimize(result);
+            benchmark::DoNotOptimize(conversion::TryDollarInEuro(amount, "0,78", result));
+            benchmark::DoNotOptimize(result.data());
         }
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kAmounts));
@@ -166,7 +166,7 @@ BENCHMARK(BaselineStrtod);
 BENCHMARK(FloatToStrF);
 BENCHMARK(BaselineSnprintf);
 BENCHMARK(DollarInEuro);
-BENCHMARK(DollarInEuroInto);
+BENCHMARK(TryDollarInEuro);
 BENCHMARK(BaselineConversion);
 BENCHMARK(BaselineFastFloatConversion);
 
@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
     std::cout << "\nRatios of medians (CPU time, same amounts; glibc in the \"C\" locale, fast_float with the comma):\n";
     reporter.PrintRatio("StrToFloat", "BaselineStrtod");
     reporter.PrintRatio("FloatToStrF", "BaselineSnprintf");
-    for (const char* conversion : {"DollarInEuro", "DollarInEuroInto"}) {
+    for (const char* conversion : {"DollarInEuro", "TryDollarInEuro"}) {
         reporter.PrintRatio(conversion, "BaselineConversion");
         reporter.PrintRatio(conversion, "BaselineFastFloatConversion");
     }

@@ -30,12 +30,8 @@ std::string Fast(const std::string& amount, uint64_t rate_bits = kRateBits, char
 // The general path's text, or the class of its error.
 std::string General(const std::string& amount, uint64_t rate_bits = kRateBits, char separator = ',') {
     SetDecimalSeparator(separator);
-    char text[kResultCapacity];
-    try {
-        return std::string(text, GeneralDollarInEuro(amount, rate_bits, text));
-    } catch (const Exception& error) {
-        return error.ClassName();
-    }
+    const std::string text = GeneralText(amount, rate_bits);
+    return text.substr(0, text.find(':'));
 }
 
 void ExpectAgreement(const std::vector<std::string>& amounts, uint64_t rate_bits = kRateBits, char separator = ',') {
@@ -185,22 +181,34 @@ TEST(FastPath, WritingAgreesForDoublesOfEveryKind) {
 }
 
 // The direct entry reads the rate once per text and separator: a change of either is seen.
-TEST(DollarInEuroInto, SeesEveryChangeOfRateAndSeparator) {
-    char text[kResultCapacity];
+TEST(TryDollarInEuro, SeesEveryChangeOfRateAndSeparator) {
+    using Error = ConversionOutcome::Error;
+    std::string result;
+    auto convert = [&](std::string_view amount, std::string_view rate) {
+        const ConversionOutcome outcome = TryDollarInEuro(amount, rate, result);
+        if (outcome.error == Error::kNone) return result;
+        return (outcome.error == Error::kOverflow ? "overflow " : "not a number ") + std::string(outcome.invalid_text);
+    };
     SetDecimalSeparator(',');
-    EXPECT_EQ(std::string(text, DollarInEuroInto("12,50", "0,78", text)), "9,75");
-    EXPECT_EQ(std::string(text, DollarInEuroInto("12,50", "0,5", text)), "6,25");
-    EXPECT_EQ(std::string(text, DollarInEuroInto("", "0,78", text)), "0,00");
+    EXPECT_EQ(convert("12,50", "0,78"), "9,75");
+    EXPECT_EQ(convert("12,50", "0,5"), "6,25");
+    EXPECT_EQ(convert("", "0,78"), "0,00");
     SetDecimalSeparator('.');
-    EXPECT_THROW(DollarInEuroInto("12.50", "0,78", text), EConvertError);
-    EXPECT_EQ(std::string(text, DollarInEuroInto("12.50", "0.78", text)), "9.75");
+    EXPECT_EQ(convert("12.50", "0,78"), "not a number 0,78");
+    EXPECT_EQ(convert("12.50", "0.78"), "9.75");
     SetDecimalSeparator(',');
-    EXPECT_THROW(DollarInEuroInto("12,50", "0.78", text), EConvertError);
-    EXPECT_THROW(DollarInEuroInto("12,50", "1E400", text), EOverflow);
-    EXPECT_EQ(std::string(text, DollarInEuroInto("12,50", "0,78", text)), "9,75");
+    EXPECT_EQ(convert("12,50", "0.78"), "not a number 0.78");
+    EXPECT_EQ(convert("12,50", "1E400"), "overflow 1E400");
+    EXPECT_EQ(convert("1E400", "0,78"), "overflow 1E400");
+    EXPECT_EQ(convert("", "0.78"), "not a number 0.78");
+    EXPECT_EQ(convert("12.50", "0,78"), "not a number 12.50");
+    EXPECT_EQ(convert("12,50", "0,78"), "9,75");
     const std::string long_rate = "0," + std::string(100, '0') + "1E100";  // too long to be kept
-    EXPECT_EQ(std::string(text, DollarInEuroInto("12,50", long_rate, text)), "1,25");
-    EXPECT_EQ(std::string(text, DollarInEuroInto("12,50", long_rate, text)), "1,25");
+    EXPECT_EQ(convert("12,50", long_rate), "1,25");
+    EXPECT_EQ(convert("12,50", long_rate), "1,25");
+    result = "alt";
+    EXPECT_EQ(convert("x", "0,78"), "not a number x");
+    EXPECT_EQ(result, "alt");  // an error leaves the result alone
 }
 
 }  // namespace

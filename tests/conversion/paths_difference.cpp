@@ -45,16 +45,6 @@ std::optional<uint64_t> GeneralAmountBits(const std::string& amount) {
     }
 }
 
-// The general path's text, or the class and message of its error.
-std::string GeneralText(const std::string& amount, uint64_t rate_bits) {
-    char text[kResultCapacity];
-    try {
-        return std::string(text, GeneralDollarInEuro(amount, rate_bits, text));
-    } catch (const Exception& error) {
-        return std::string(error.ClassName()) + ": " + error.Message();
-    }
-}
-
 // Runs with the separator in force and puts the previous one back.
 class SeparatorInForce {
 public:
@@ -88,6 +78,18 @@ std::string AmountDifference(const std::string& amount, uint64_t rate_bits, char
     const std::string general = GeneralText(amount, rate_bits);
     if (fast != general) return input + "text fast '" + fast + "', general '" + general + "'";
     return "";
+}
+
+std::string GeneralText(const std::string& amount, uint64_t rate_bits) {
+    char text[kResultCapacity];
+    size_t length = 0;
+    const ConversionOutcome outcome = GeneralDollarInEuro(amount, rate_bits, text, length);
+    switch (outcome.error) {
+    case ConversionOutcome::Error::kNone: return std::string(text, length);
+    case ConversionOutcome::Error::kOverflow: return std::string("EOverflow: ") + EOverflow().Message();
+    case ConversionOutcome::Error::kNotANumber: break;
+    }
+    return std::string("EConvertError: ") + InvalidFloatError(std::string(outcome.invalid_text)).Message();
 }
 
 std::string ProductDifference(uint64_t amount_bits, uint64_t rate_bits) {

@@ -16,4 +16,8 @@ std::string ProductDifference(uint64_t amount_bits, uint64_t rate_bits);
 // The text written for a double given by its bits.
 std::string WritingDifference(uint64_t euro_bits, char separator);
 
+// The general path's result text for an amount that is not empty at the rate's bits, with the
+// separator in force, or its error as "EConvertError: <message>" or "EOverflow: <message>".
+std::string GeneralText(const std::string& amount, uint64_t rate_bits);
+
 }  // namespace conversion

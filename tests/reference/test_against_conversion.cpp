@@ -11,6 +11,7 @@
 #include "conversion/exceptions.h"
 #include "conversion/fast_path.h"
 #include "conversion/format_settings.h"
+#include "tests/conversion/paths_difference.h"
 #include "tests/reference/amount_texts.h"
 #include "tests/reference/differential.h"
 #include "tests/reference/reference.h"
@@ -149,14 +150,8 @@ TEST(BothPaths, AgreeWithTheReference) {
         if (amount.empty()) continue;
         const Outcome expected = ReferenceDollarInEuro(amount, "0,78", ',');
         const std::string expected_text = expected.result ? *expected.result : expected.exception_class + ": " + expected.message;
+        EXPECT_EQ(conversion::GeneralText(amount, rate_bits), expected_text) << "general path, amount '" << amount << "'";
         char text[conversion::kResultCapacity];
-        std::string general;
-        try {
-            general.assign(text, conversion::GeneralDollarInEuro(amount, rate_bits, text));
-        } catch (const conversion::Exception& error) {
-            general = std::string(error.ClassName()) + ": " + error.Message();
-        }
-        EXPECT_EQ(general, expected_text) << "general path, amount '" << amount << "'";
         if (const size_t length = conversion::FastDollarInEuro(amount, rate_bits, ',', text)) {
             ++fast_taken;
             EXPECT_EQ(std::string(text, length), expected_text) << "fast path, amount '" << amount << "'";
