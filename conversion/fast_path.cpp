@@ -200,11 +200,11 @@ uint64_t DivideByPowerOfTen(uint64_t n, size_t j) {
     return ShiftRight(MultiplyWide(n, reciprocal.multiplier), reciprocal.shift).low;
 }
 
-// The euro value in hundredths as the writing rounds it: the 18-digit form s * 10^(E - 18),
+// The euro value in hundredths as the writing rounds it, step by step: the 18-digit form s * 10^(E - 18),
 // cut to E + 2 digits, at most 8, the first cut digit deciding; kNoHundredths beyond the fast
 // range.
 // Selections rather than branches where the data decide, since amounts come in any order.
-uint64_t Hundredths(Binary euro) {
+uint64_t HundredthsByTheDigits(Binary euro) {
     int exponent = EstimateDecimalExponent(euro.exponent + 52);
     if (exponent < kMinDecimalExponent || exponent > kMaxDecimalExponent) return kNoHundredths;
     const Binary scaled = Multiply(euro, PowerOfTenBinary(18 - exponent));
@@ -221,6 +221,30 @@ uint64_t Hundredths(Binary euro) {
     // gives 10^kept, which is the same 10^exponent as the single digit 1 with E + 1.
     const uint64_t hundredths = digits * kPowersOfTen[exponent + 2 - kept];
     return hundredths >= kFixedLimit ? kNoHundredths : hundredths;
+}
+
+// Below 10^6 the cut keeps E + 2 digits, so the rule rounds t = euro * 100 half up, only
+// through the 18-digit form: there t comes out within 0.61e-10 of its exact value (the 64-bit
+// product's 2^-64, the rounding to an integer and a division by ten, each at most a few tenths
+// of the 18th digit, which stands for 10^-10 of t or less). Where t's fraction lies farther
+// than 2^-30 from 1/2, rounding t itself gives the same hundredths, and t = m * 100 * 2^e shows
+// its fraction exactly; nearer to a tie the digits decide. Below 2^-10 t is under 0.1: zero.
+constexpr int kMillionExponent = -33;                        // 10^6 = 0x1E848000000000 * 2^-33
+constexpr uint64_t kMillionSignificand = 0x1E848000000000ULL;
+constexpr int kTieMarginBits = 30;
+
+uint64_t Hundredths(Binary euro) {
+    if (euro.exponent + 52 < -10) return 0;
+    const bool below_a_million = euro.exponent < kMillionExponent ||
+                                 (euro.exponent == kMillionExponent && euro.significand < kMillionSignificand);
+    if (!below_a_million) return HundredthsByTheDigits(euro);
+    const int shift = -euro.exponent;  // 33 .. 62
+    const uint64_t t = euro.significand * 100;
+    const uint64_t fraction = t & ((uint64_t{1} << shift) - 1);
+    const uint64_t half = uint64_t{1} << (shift - 1);
+    const uint64_t distance = fraction > half ? fraction - half : half - fraction;
+    if (distance <= uint64_t{1} << (shift - kTieMarginBits)) return HundredthsByTheDigits(euro);
+    return (t >> shift) + (fraction > half ? 1 : 0);
 }
 
 // The number of decimal digits of n < 10^8 (1 for 0): bit_width * 1233 / 4096 is

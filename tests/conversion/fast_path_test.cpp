@@ -56,7 +56,10 @@ TEST(FastPath, BoundariesAreWrittenAsTheGeneralPathWritesThem) {
         {"18,75", "14,63", true},            // exactly 14.625: the cut digit 5 rounds up
         {"-18,75", "-14,63", true},
         {"1,25", "0,98", true},              // 0.97500000000000008882
-        {"1289,75", "1006,01", true},        // 1006.00499999999999545 has the 18 digits ...00500...
+        {"641025,641025641", "500000,00", true},  // below 10^6 and far from a tie: rounded at once
+        {"1282051,28205128", "1000000,00", true}, // 10^6 and more: always by the 18 digits
+        {"1289,75", "1006,01", true},        // 1006.00499999999999545 has the 18 digits ...00500...: a
+                                             // tie so near that the 18 digits decide
         {"1875,25", "1462,70", true},        // the product's 64-bit rounding decides the tie
         {"0,005", "0,00", true},
         {"0,0065", "0,01", true},
@@ -86,7 +89,7 @@ TEST(FastPath, BoundariesAreWrittenAsTheGeneralPathWritesThem) {
         {"0,000000000000000000000012345E23", "0,96", true},  // 27 decimals, brought back
         {"1234567890123456789E-27", "0,00", true},  // the smallest scale
         {"1234567890123456789E-28", "0,00", false},
-        {"0,000000000000000000000000001", "0,00", false},  // 10^-27: the euro below 10^-14
+        {"0,000000000000000000000000001", "0,00", true},  // 10^-27: a euro value below 2^-10 is 0
         {"1,2345678E7", "9629628,80", true},
         {"000012,5000", "9,75", true},
         {"  7 ", "5,46", true},
@@ -95,7 +98,8 @@ TEST(FastPath, BoundariesAreWrittenAsTheGeneralPathWritesThem) {
         {"1e-2", "0,01", true},
         {"1,5E2", "117,00", true},
         {"1E27", "7,8E26", false},
-        {"1E-27", "0,00", false},
+        {"1E-27", "0,00", true},
+        {"1E-28", "0,00", false},
         {"1E400", "EOverflow", false},
         {"1.5", "EConvertError", false},     // invalid texts go to the general path for the error
         {"1 E5", "EConvertError", false},
