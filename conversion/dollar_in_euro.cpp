@@ -63,14 +63,15 @@ private:
     char text_[32] = {};
 };
 
-ConversionOutcome RateBits(std::string_view rate, uint64_t& bits) {
+ConversionOutcome RateBits(std::string_view rate, char separator, uint64_t& bits) {
     thread_local RateMemo memo;
-    return {memo.Bits(rate, DecimalSeparator(), bits), rate};
+    return {memo.Bits(rate, separator, bits), rate};
 }
 
 // The amount (not empty) at the rate read already: the fast path, or the general one.
-ConversionOutcome ConvertAmount(std::string_view amount, uint64_t rate_bits, char* result, size_t& length) {
-    length = FastDollarInEuro(amount, rate_bits, DecimalSeparator(), result);
+ConversionOutcome ConvertAmount(std::string_view amount, uint64_t rate_bits, char separator, char* result,
+                                size_t& length) {
+    length = FastDollarInEuro(amount, rate_bits, separator, result);
     if (length != 0) return {};
     return GeneralDollarInEuro(amount, rate_bits, result, length);
 }
@@ -89,13 +90,14 @@ void ThrowIfFailed(const ConversionOutcome& outcome) {
 // number) before the amount field is read again.
 void DollarInEuro(ConversionTexts& texts) {
     if (texts.Amount().empty()) texts.SetAmount(std::string(kZeroAmount));
+    const char separator = DecimalSeparator();
     const std::string rate = texts.Rate();
     uint64_t rate_bits = 0;
-    ThrowIfFailed(RateBits(rate, rate_bits));
+    ThrowIfFailed(RateBits(rate, separator, rate_bits));
     const std::string amount = texts.Amount();
     char result[kResultCapacity];
     size_t length = 0;
-    ThrowIfFailed(ConvertAmount(amount, rate_bits, result, length));
+    ThrowIfFailed(ConvertAmount(amount, rate_bits, separator, result, length));
     texts.SetResult(std::string(result, length));
 }
 
@@ -106,11 +108,14 @@ void DollarInEuro(std::string& amount, const std::string& rate, std::string& res
 
 ConversionOutcome TryDollarInEuro(std::string_view amount, std::string_view rate, std::string& result) {
     if (amount.empty()) amount = kZeroAmount;
+    const char separator = DecimalSeparator();
     uint64_t rate_bits = 0;
-    if (const ConversionOutcome outcome = RateBits(rate, rate_bits); outcome.error != Error::kNone) return outcome;
+    if (const ConversionOutcome outcome = RateBits(rate, separator, rate_bits); outcome.error != Error::kNone) {
+        return outcome;
+    }
     char text[kResultCapacity];
     size_t length = 0;
-    const ConversionOutcome outcome = ConvertAmount(amount, rate_bits, text, length);
+    const ConversionOutcome outcome = ConvertAmount(amount, rate_bits, separator, text, length);
     if (outcome.error == Error::kNone) result.assign(text, length);
     return outcome;
 }

@@ -86,18 +86,9 @@ bool ScanCommonAmount(std::string_view text, char separator, CommonAmount& amoun
     return amount.scale >= -kMaxScale && amount.scale <= kMaxScale;
 }
 
-// 10^0 .. 10^31 as the reading and writing scale by them, taken once from their table (on
-// first use, so that no order of static initialisation matters).
-Binary PowerOfTenBinary(int n) {
-    static const std::array<Binary, 32> powers = [] {
-        std::array<Binary, 32> table{};
-        for (int i = 0; i < 32; ++i) {
-            const Extended power = PowerOfTen(i);
-            table[size_t(i)] = {power.significand, power.BiasedExponent() - Extended::kExponentBias - 63};
-        }
-        return table;
-    }();
-    return powers[size_t(n)];
+// 10^0 .. 10^31 as the reading and writing scale by them, straight from their table.
+constexpr Binary PowerOfTenBinary(int n) {
+    return {kPowerTable[size_t(n)].significand, kPowerTable[size_t(n)].exponent - 63};
 }
 
 // The roundings below work without branches on the data: a rounding goes either way at
@@ -185,18 +176,31 @@ struct Reciprocal {
     int shift;  // 60 + l
 };
 
-uint64_t DivideByPowerOfTen(uint64_t n, size_t j) {
-    static const std::array<Reciprocal, 18> reciprocals = [] {
-        std::array<Reciprocal, 18> table{};
-        for (size_t i = 0; i < table.size(); ++i) {
-            const uint64_t divisor = kPowersOfTen[i];
-            const int shift = 60 + std::bit_width(divisor - 1);
-            const UInt128 numerator = ShiftLeft(UInt128{1}, shift);
-            table[i] = {DivideWide(numerator.high, numerator.low, divisor, nullptr) + 1, shift};
+// floor(2^shift / divisor) + 1 by long division, bit by bit, when the program is compiled:
+// the numerator's bits are a one and shift zeros; the remainder stays below the divisor.
+constexpr Reciprocal ReciprocalOf(uint64_t divisor) {
+    const int shift = 60 + std::bit_width(divisor - 1);
+    uint64_t quotient = 0;
+    uint64_t remainder = 0;
+    for (int bit = shift; bit >= 0; --bit) {
+        remainder = (remainder << 1) | (bit == shift ? 1 : 0);
+        quotient <<= 1;
+        if (remainder >= divisor) {
+            remainder -= divisor;
+            quotient |= 1;
         }
-        return table;
-    }();
-    const Reciprocal reciprocal = reciprocals[j];
+    }
+    return {quotient + 1, shift};
+}
+
+constexpr std::array<Reciprocal, 18> kReciprocals = [] {
+    std::array<Reciprocal, 18> table{};
+    for (size_t i = 0; i < table.size(); ++i) table[i] = ReciprocalOf(kPowersOfTen[i]);
+    return table;
+}();
+
+uint64_t DivideByPowerOfTen(uint64_t n, size_t j) {
+    const Reciprocal reciprocal = kReciprocals[j];
     return ShiftRight(MultiplyWide(n, reciprocal.multiplier), reciprocal.shift).low;
 }
 

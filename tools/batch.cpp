@@ -176,15 +176,17 @@ ExitStatus ConvertLines(LineReader& in, OutputWriter& out) {
         const conversion::ConversionOutcome outcome = conversion::TryDollarInEuro(amount, kRateText, result);
         using Error = conversion::ConversionOutcome::Error;
         if (outcome.error == Error::kNone) {
+            result += '\n';  // one piece for the writer: the result and its line end
             out.Write(result);
-        } else if (outcome.error == Error::kOverflow) {
+            continue;
+        }
+        if (outcome.error == Error::kOverflow) {
             WriteFailure(out, conversion::EOverflow());
-            status = kSomeFailed;
         } else {
             WriteFailure(out, conversion::InvalidFloatError(std::string(outcome.invalid_text)));
-            status = kSomeFailed;
         }
         out.Write("\n");
+        status = kSomeFailed;
     }
     out.Flush();
     return status;
