@@ -47,13 +47,20 @@ public:
     }
 
 private:
-    // A byte loop: rate texts are a few bytes, shorter than a call to memcmp.
+    // Rate texts are a few bytes: from 4 to 8 bytes two overlapping 4-byte words say it, with
+    // no loop and no call to memcmp.
     bool Same(std::string_view text) const {
         if (text.size() != length_) return false;
-        for (size_t i = 0; i < length_; ++i) {
-            if (text[i] != text_[i]) return false;
+        if (length_ >= 4 && length_ <= 8) {
+            return Word(text.data()) == Word(text_) && Word(text.data() + length_ - 4) == Word(text_ + length_ - 4);
         }
-        return true;
+        return std::memcmp(text.data(), text_, length_) == 0;
+    }
+
+    static uint32_t Word(const char* bytes) {
+        uint32_t word = 0;
+        std::memcpy(&word, bytes, sizeof word);
+        return word;
     }
 
     bool known_ = false;

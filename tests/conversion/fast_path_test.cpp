@@ -196,6 +196,13 @@ TEST(TryDollarInEuro, SeesEveryChangeOfRateAndSeparator) {
     SetDecimalSeparator(',');
     EXPECT_EQ(convert("12,50", "0,78"), "9,75");
     EXPECT_EQ(convert("12,50", "0,5"), "6,25");
+    EXPECT_EQ(convert("100000", "0,7800"), "78000,00");  // rate texts of 3 to 10 bytes that
+    EXPECT_EQ(convert("100000", "0,7900"), "79000,00");  // differ in one byte each time
+    EXPECT_EQ(convert("100000", "0,7901"), "79010,00");
+    EXPECT_EQ(convert("100000", "1,7901"), "179010,00");
+    EXPECT_EQ(convert("100000", "0,78000000"), "78000,00");
+    EXPECT_EQ(convert("100000", "0,78000400"), "78000,40");
+    EXPECT_EQ(convert("100000", "0,78400400"), "78400,40");
     EXPECT_EQ(convert("", "0,78"), "0,00");
     SetDecimalSeparator('.');
     EXPECT_EQ(convert("12.50", "0,78"), "not a number 0,78");
