@@ -19,3 +19,4 @@ endif()
 
 add_executable(pKurswandler1 ${PROJECT_SOURCE_DIR}/pKurswandler1.cpp)
 target_link_libraries(pKurswandler1 PRIVATE kw_window)
+kw_check_hardening(pKurswandler1)

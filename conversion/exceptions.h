@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace conversion {
 
@@ -32,8 +33,9 @@ private:
 
 class EConvertError : public Exception {
 public:
+    static constexpr const char* kClassName = "EConvertError";
     explicit EConvertError(std::string message);
-    const char* ClassName() const noexcept override { return "EConvertError"; }
+    const char* ClassName() const noexcept override { return kClassName; }
 };
 
 class EExternal : public Exception {
@@ -56,9 +58,11 @@ protected:
 
 class EOverflow : public EMathError {
 public:
-    EOverflow();  // "Gleitkommaüberlauf"
+    static constexpr const char* kClassName = "EOverflow";
+    static constexpr const char* kMessage = "Gleitkommaüberlauf";
+    EOverflow();  // kMessage
     explicit EOverflow(std::string message);
-    const char* ClassName() const noexcept override { return "EOverflow"; }
+    const char* ClassName() const noexcept override { return kClassName; }
 };
 
 class EAbort : public Exception {
@@ -69,5 +73,10 @@ public:
 
 // "'<text>' ist kein gültiger Gleitkommawert", the text taken verbatim.
 EConvertError InvalidFloatError(const std::string& text);
+
+// The parts of that message before and after the text, for callers that write the message
+// around a long text without copying it.
+inline constexpr std::string_view kInvalidFloatBefore = "'";
+inline constexpr std::string_view kInvalidFloatAfter = "' ist kein gültiger Gleitkommawert";
 
 }  // namespace conversion
