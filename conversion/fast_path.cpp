@@ -20,9 +20,8 @@ constexpr int kMaxDecimalExponent = 8;        // beyond, the exponent layout beg
 constexpr uint64_t kTenToThe18 = 1'000'000'000'000'000'000ULL;
 constexpr uint64_t kFixedLimit = 10'000'000'000ULL;  // 10^8 in hundredths
 constexpr uint64_t kNoHundredths = ~uint64_t{0};
-// Not a result: a NaN's bits. The steps hand on plain integers with such a mark rather than
-// std::optional, whose flag byte, stored and then loaded with the value, stalls the processor.
-constexpr uint64_t kNoBits = ~uint64_t{0};
+// The steps hand on plain values and a flag rather than std::optional, whose flag byte, stored
+// and then loaded with the value, stalls the processor.
 
 // A finite non-zero magnitude significand * 2^exponent.
 struct Binary {
@@ -302,75 +301,88 @@ size_t WriteFixed(bool negative, uint64_t hundredths, char separator, char* out)
 constexpr uint64_t kSignBit = uint64_t{1} << 63;
 constexpr uint64_t kFractionMask = (uint64_t{1} << 52) - 1;
 
-// A normal double's magnitude as significand and exponent; false for zero, subnormals, infinity.
-bool NormalMagnitude(uint64_t bits, Binary& magnitude) {
+// A double as the steps hand it on, unpacked: its sign, whether it is zero, and otherwise its
+// magnitude with a 53-bit significand.
+struct DoubleValue {
+    bool negative = false;
+    bool zero = false;
+    Binary magnitude{};
+};
+
+// A zero or a normal double; false for subnormals and infinity.
+bool Unpack(uint64_t bits, DoubleValue& value) {
     const int biased = int((bits >> 52) & 0x7FF);
-    magnitude = {(bits & kFractionMask) | (uint64_t{1} << 52), biased - 1075};
-    return biased != 0 && biased != 0x7FF;
+    value.negative = (bits & kSignBit) != 0;
+    value.zero = (bits & ~kSignBit) == 0;
+    value.magnitude = {(bits & kFractionMask) | (uint64_t{1} << 52), biased - 1075};
+    return value.zero || (biased != 0 && biased != 0x7FF);
 }
 
-bool IsZero(uint64_t bits) { return (bits & ~kSignBit) == 0; }
-
-// The bits of a normal double's magnitude (a 53-bit significand, exponent in range).
-uint64_t DoubleBits(bool negative, Binary magnitude) {
-    return (negative ? kSignBit : 0) | (uint64_t(magnitude.exponent + 1075) << 52) | (magnitude.significand & kFractionMask);
+uint64_t Pack(const DoubleValue& value) {
+    const uint64_t sign = value.negative ? kSignBit : 0;
+    if (value.zero) return sign;
+    return sign | (uint64_t(value.magnitude.exponent + 1075) << 52) | (value.magnitude.significand & kFractionMask);
 }
 
 // Results of the multiplication whose double is normal with room to spare.
 constexpr int kMinProductExponent = -1000;
 constexpr int kMaxProductExponent = 1000;
 
-uint64_t AmountBits(std::string_view text, char separator) {
+bool ReadAmount(std::string_view text, char separator, DoubleValue& value) {
     CommonAmount amount;
-    if (!ScanCommonAmount(text, separator, amount)) return kNoBits;
-    if (amount.digits == 0) return amount.negative ? kSignBit : 0;
-    return DoubleBits(amount.negative, AmountValue(amount));
+    if (!ScanCommonAmount(text, separator, amount)) return false;
+    value.negative = amount.negative;
+    value.zero = amount.digits == 0;
+    if (!value.zero) value.magnitude = AmountValue(amount);
+    return true;
 }
 
-uint64_t EuroBits(uint64_t amount_bits, uint64_t rate_bits) {
-    const uint64_t sign = (amount_bits ^ rate_bits) & kSignBit;
-    Binary rate, amount;
-    if (!NormalMagnitude(rate_bits, rate)) return kNoBits;
-    if (IsZero(amount_bits)) return sign;
-    if (!NormalMagnitude(amount_bits, amount)) return kNoBits;
-    const int exponent = amount.exponent + rate.exponent + 104;
-    if (exponent < kMinProductExponent || exponent > kMaxProductExponent) return kNoBits;
-    return DoubleBits(sign != 0, RoundTo53(Multiply(amount, rate)));
+// The rate must not be zero; false when the product leaves the fast range.
+bool MultiplyByRate(const DoubleValue& amount, const DoubleValue& rate, DoubleValue& euro) {
+    euro.negative = amount.negative != rate.negative;
+    euro.zero = amount.zero;
+    if (euro.zero) return true;
+    const int exponent = amount.magnitude.exponent + rate.magnitude.exponent + 104;
+    if (exponent < kMinProductExponent || exponent > kMaxProductExponent) return false;
+    euro.magnitude = RoundTo53(Multiply(amount.magnitude, rate.magnitude));
+    return true;
 }
 
 // The length of the text written, 0 for none (a result text is never empty).
-size_t EuroText(uint64_t euro_bits, char separator, char* out) {
-    if (IsZero(euro_bits)) return WriteFixed(false, 0, separator, out);
-    Binary euro;
-    if (!NormalMagnitude(euro_bits, euro)) return 0;
-    const uint64_t hundredths = Hundredths(euro);
+size_t WriteEuro(const DoubleValue& euro, char separator, char* out) {
+    if (euro.zero) return WriteFixed(false, 0, separator, out);
+    const uint64_t hundredths = Hundredths(euro.magnitude);
     if (hundredths == kNoHundredths) return 0;
-    return WriteFixed((euro_bits & kSignBit) != 0, hundredths, separator, out);
+    return WriteFixed(euro.negative, hundredths, separator, out);
 }
-
-std::optional<uint64_t> Known(uint64_t bits) { return bits == kNoBits ? std::nullopt : std::optional<uint64_t>(bits); }
 
 }  // namespace
 
 std::optional<uint64_t> FastAmountBits(std::string_view amount, char separator) {
-    return Known(AmountBits(amount, separator));
+    DoubleValue value;
+    if (!ReadAmount(amount, separator, value)) return std::nullopt;
+    return Pack(value);
 }
 
 std::optional<uint64_t> FastEuroBits(uint64_t amount_bits, uint64_t rate_bits) {
-    return Known(EuroBits(amount_bits, rate_bits));
+    DoubleValue amount, rate, euro;
+    if (!Unpack(amount_bits, amount) || !Unpack(rate_bits, rate) || rate.zero) return std::nullopt;
+    if (!MultiplyByRate(amount, rate, euro)) return std::nullopt;
+    return Pack(euro);
 }
 
 std::optional<size_t> FastEuroText(uint64_t euro_bits, char separator, char* out) {
-    const size_t length = EuroText(euro_bits, separator, out);
+    DoubleValue euro;
+    if (!Unpack(euro_bits, euro)) return std::nullopt;
+    const size_t length = WriteEuro(euro, separator, out);
     return length == 0 ? std::nullopt : std::optional<size_t>(length);
 }
 
 size_t FastDollarInEuro(std::string_view amount, uint64_t rate_bits, char separator, char* out) {
-    const uint64_t amount_bits = AmountBits(amount, separator);
-    if (amount_bits == kNoBits) return 0;
-    const uint64_t euro_bits = EuroBits(amount_bits, rate_bits);
-    if (euro_bits == kNoBits) return 0;
-    return EuroText(euro_bits, separator, out);
+    DoubleValue rate, value, euro;
+    if (!Unpack(rate_bits, rate) || rate.zero) return 0;
+    if (!ReadAmount(amount, separator, value) || !MultiplyByRate(value, rate, euro)) return 0;
+    return WriteEuro(euro, separator, out);
 }
 
 }  // namespace conversion
