@@ -34,9 +34,6 @@ EMathError::EMathError(std::string message, const void* address)
 [[gnu::noinline]] EOverflow::EOverflow(std::string message)
     : EMathError(std::move(message), __builtin_return_address(0)) {}
 
-[[gnu::noinline]] EAbort::EAbort(std::string message)
-    : Exception(std::move(message), __builtin_return_address(0)) {}
-
 EConvertError InvalidFloatError(const std::string& text) {
     // Built by concatenation: the text is data, never a format.
     std::string message;

@@ -1,4 +1,4 @@
-// The exception tree of the number rules and the window layer:
+// The exception tree of the number rules (the window layer adds EAbort, EReadError, ...):
 //
 //   Exception ── EConvertError          a number text that cannot be read
 //             ├─ EExternal ── EMathError ── EOverflow   floating-point overflow
@@ -63,12 +63,6 @@ public:
     EOverflow();  // kMessage
     explicit EOverflow(std::string message);
     const char* ClassName() const noexcept override { return kClassName; }
-};
-
-class EAbort : public Exception {
-public:
-    explicit EAbort(std::string message = {});
-    const char* ClassName() const noexcept override { return "EAbort"; }
 };
 
 // "'<text>' ist kein gültiger Gleitkommawert", the text taken verbatim.

@@ -1,33 +1,27 @@
 #include "vcl/stdctrls.h"
 
-#include <limits>
-
-#include <QFocusEvent>
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QPainter>
-
 namespace vcl {
 
 // ---------------------------------------------------------------------------------------------
 // TLabel
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
-    setFocusPolicy(Qt::NoFocus);
-    InitWidget();
+    auto peer = backend::CreateLabelPeer(*this);
+    peer_ = peer.get();
+    AttachPeer(std::move(peer));
 }
 
 void TLabel::SetCaption(const std::string& caption) {
     caption_ = caption;
+    peer_->SetCaption(caption_);
     AdjustBounds();
-    update();
+    peer_->Invalidate();
 }
 
 void TLabel::AdjustBounds() {
     if (!autoSize_) return;
-    QFontMetrics metrics(font());
-    QString text = QString::fromStdString(caption_);
-    SetBounds(Left(), Top(), metrics.horizontalAdvance(text), metrics.height());
+    TSize extent = Peer().TextExtent(caption_);
+    SetBounds(Left(), Top(), extent.width, extent.height);
 }
 
 void TLabel::ChangeScale(int m, int d) {
@@ -38,6 +32,7 @@ void TLabel::ChangeScale(int m, int d) {
 void TLabel::SetProperty(const TLayoutProperty& property) {
     if (property.name == "Caption") {
         caption_ = StringValue(property);
+        peer_->SetCaption(caption_);
     } else if (property.name == "AutoSize") {
         autoSize_ = BooleanValue(property);
     } else {
@@ -45,29 +40,23 @@ void TLabel::SetProperty(const TLayoutProperty& property) {
     }
 }
 
-void TLabel::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Window));
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(caption_));
-}
-
 // ---------------------------------------------------------------------------------------------
 // TEdit
 
 TEdit::TEdit(TComponent* owner) : TWinControl(owner) {
-    setMaxLength(std::numeric_limits<int>::max());
-    setFrame(true);
     SetColor(clWindow);
-    InitWidget();
-    ApplyFocusPolicy();
+    auto peer = backend::CreateEditPeer(*this);
+    peer_ = peer.get();
+    AttachPeer(std::move(peer));
+    ApplyFocusMode();
 }
 
-std::string TEdit::Text() const { return text().toStdString(); }
+void TEdit::SetReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    peer_->SetReadOnly(readOnly);
+}
 
-void TEdit::SetText(const std::string& text) { setText(QString::fromStdString(text)); }
-
-int TEdit::AutoHeight() const { return QFontMetrics(font()).height() + 8; }
+int TEdit::AutoHeight() const { return Peer().TextExtent("").height + 8; }
 
 void TEdit::AdjustHeight() { SetBounds(Left(), Top(), Width(), AutoHeight()); }
 
@@ -84,14 +73,6 @@ void TEdit::SetProperty(const TLayoutProperty& property) {
     } else {
         TWinControl::SetProperty(property);
     }
-}
-
-void TEdit::focusInEvent(QFocusEvent* event) {
-    QLineEdit::focusInEvent(event);
-    // A left press places the caret where it lands; any other way in selects the whole text.
-    bool leftPress = event->reason() == Qt::MouseFocusReason &&
-                     (QGuiApplication::mouseButtons() & Qt::LeftButton);
-    if (!leftPress) selectAll();
 }
 
 }  // namespace vcl

@@ -8,17 +8,13 @@
 
 #include <string>
 
-#include <QLineEdit>
-#include <QWidget>
-
 #include "vcl/controls.h"
 
 namespace vcl {
 
-class TLabel : public TGraphicControl, public QWidget {
+class TLabel : public TGraphicControl {
 public:
     explicit TLabel(TComponent* owner);
-    QWidget* Widget() override { return this; }
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
@@ -29,22 +25,21 @@ protected:
     void SetProperty(const TLayoutProperty& property) override;
     void Loaded() override { AdjustBounds(); }
     void ChangeScale(int m, int d) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
+    TLabelPeer* peer_ = nullptr;
     std::string caption_;
     bool autoSize_ = true;
 };
 
-class TEdit : public TWinControl, public QLineEdit {
+class TEdit : public TWinControl {
 public:
     explicit TEdit(TComponent* owner);
-    QWidget* Widget() override { return this; }
 
-    std::string Text() const;
-    void SetText(const std::string& text);
-    bool ReadOnly() const { return isReadOnly(); }
-    void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
+    std::string Text() const { return peer_->Text(); }
+    void SetText(const std::string& text) { peer_->SetText(text); }
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool readOnly);
     // The height the field's font gives it: line height plus 8.
     int AutoHeight() const;
     void AdjustHeight();
@@ -54,7 +49,10 @@ protected:
     void SetProperty(const TLayoutProperty& property) override;
     void Loaded() override { AdjustHeight(); }
     void ChangeScale(int m, int d) override;
-    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    TEditPeer* peer_ = nullptr;
+    bool readOnly_ = false;
 };
 
 }  // namespace vcl
