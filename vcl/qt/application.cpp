@@ -116,9 +116,13 @@ int RunToolkit(int argc, char** argv, const std::function<int()>& body) {
 
 void ApplicationCreated(const std::string& title) {
     QCoreApplication::setApplicationName(QString::fromStdString(title));
+    // The small sizes the window shows, as PNG, which Qt reads without its image-format
+    // plugins; the desktop takes the large ones from the installed icon theme.
     QIcon icon;
-    icon.addFile(":/resources/MAINICON.ico");
-    icon.addFile(":/resources/kurswandler-256.png");
+    for (const char* file : {":/resources/kurswandler-16.png", ":/resources/kurswandler-32.png",
+                             ":/resources/kurswandler-48.png"}) {
+        icon.addFile(QString::fromLatin1(file));
+    }
     QApplication::setWindowIcon(icon);
 }
 
