@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <utility>
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -42,15 +44,38 @@ constexpr char kWidthReference[] = "Betrag in US-Dollar $:";
 constexpr int kReferenceWidth = 128;
 constexpr int kReferencePixelSize = 15;
 
+// The stretch that narrows a stand-in for the face at the font's pixel size, 100 for none;
+// resolving the face and measuring the text are the dear part of a font, so each face and
+// size is measured once.
+int StandInStretch(const QFont& font) {
+    static std::map<std::pair<QString, int>, int> measured;
+    const std::pair<QString, int> key(font.family(), font.pixelSize());
+    if (const auto known = measured.find(key); known != measured.end()) return known->second;
+    int stretch = 100;
+    if (QFontInfo(font).family().compare(font.family(), Qt::CaseInsensitive) != 0) {
+        QFont regular = font;
+        regular.setBold(false);
+        const int width = QFontMetrics(regular).horizontalAdvance(QLatin1String(kWidthReference));
+        const int wanted = kReferenceWidth * font.pixelSize() / kReferencePixelSize;
+        if (width > wanted && width > 0) stretch = std::max(50, 100 * wanted / width);
+    }
+    measured.emplace(key, stretch);
+    return stretch;
+}
+
 void NarrowStandIn(QFont& font) {
     if (font.family() != QLatin1String(kNarrowDesignFace)) return;
-    if (QFontInfo(font).family().compare(font.family(), Qt::CaseInsensitive) == 0) return;
-    QFont regular = font;
-    regular.setBold(false);
-    const int width = QFontMetrics(regular).horizontalAdvance(QLatin1String(kWidthReference));
-    const int wanted = kReferenceWidth * font.pixelSize() / kReferencePixelSize;
-    if (width <= wanted || width <= 0) return;
-    font.setStretch(std::max(50, 100 * wanted / width));
+    const int stretch = StandInStretch(font);
+    if (stretch != 100) font.setStretch(stretch);
+}
+
+// Sets what differs only: every font or palette set makes Qt resolve and propagate it anew.
+void SetFontOnce(QWidget& widget, const QFont& font) {
+    if (!widget.testAttribute(Qt::WA_SetFont) || widget.font() != font) widget.setFont(font);
+}
+
+void SetPaletteOnce(QWidget& widget, const QPalette& palette) {
+    if (!widget.testAttribute(Qt::WA_SetPalette) || widget.palette() != palette) widget.setPalette(palette);
 }
 
 }  // namespace
@@ -64,13 +89,13 @@ QFont ToQFont(const TFont& font) {
 }
 
 void ApplyFont(QWidget& widget, const TFont& font) {
-    widget.setFont(ToQFont(font));
+    SetFontOnce(widget, ToQFont(font));
     QPalette palette = widget.palette();
     QColor text = ToQColor(font.color, WindowsPalette());
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::ButtonText, text);
-    widget.setPalette(palette);
+    SetPaletteOnce(widget, palette);
 }
 
 void ApplyColor(QWidget& widget, TColor color) {
@@ -78,7 +103,7 @@ void ApplyColor(QWidget& widget, TColor color) {
     QColor background = ToQColor(color, WindowsPalette());
     palette.setColor(QPalette::Window, background);
     palette.setColor(QPalette::Base, background);
-    widget.setPalette(palette);
+    SetPaletteOnce(widget, palette);
 }
 
 QImage ToQImage(const TPixelBuffer& pixels) {
