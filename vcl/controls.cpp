@@ -104,7 +104,14 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     peer_->SetBounds(bounds_);
 }
 
-void TControl::FontChanged() { peer_->SetFont(font_); }
+void TControl::FontChanged() {
+    fontRead_ = false;
+    peer_->SetFont(font_);
+}
+
+void TControl::Loaded() {
+    if (fontRead_) FontChanged();
+}
 
 void TControl::SetColor(TColor color) {
     color_ = color;
@@ -151,7 +158,7 @@ void TControl::SetProperty(const TLayoutProperty& property) {
     } else if (name == "Enabled") {
         SetEnabled(BooleanValue(property));
     } else if (font_.SetProperty(property)) {
-        FontChanged();
+        fontRead_ = true;
     } else {
         TComponent::SetProperty(property);
     }

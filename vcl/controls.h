@@ -96,6 +96,9 @@ public:
 
 protected:
     void SetProperty(const TLayoutProperty& property) override;
+    // The font read from the layout goes to the peer here, once, rather than once for each of
+    // its properties: every font the peer is given is one the toolkit resolves.
+    void Loaded() override;
     // Takes the peer the leaf's constructor made and gives it the control's properties.
     void AttachPeer(std::unique_ptr<TControlPeer> peer);
 
@@ -104,6 +107,7 @@ private:
     TWinControl* parent_ = nullptr;
     TRect bounds_;
     TFont font_;
+    bool fontRead_ = false;  // the layout changed the font since the peer was given it
     TColor color_ = clBtnFace;
     bool visible_ = true;
     bool enabled_ = true;

@@ -87,6 +87,7 @@ void TCustomForm::ScaleToScreen() {
 }
 
 void TCustomForm::Loaded() {
+    TWinControl::Loaded();
     ScaleToScreen();
     formPeer_->SetFixedClientSize({clientWidth_, clientHeight_});
     ApplyTabOrder();

@@ -23,7 +23,10 @@ public:
 
 protected:
     void SetProperty(const TLayoutProperty& property) override;
-    void Loaded() override { AdjustBounds(); }
+    void Loaded() override {
+        TGraphicControl::Loaded();
+        AdjustBounds();
+    }
     void ChangeScale(int m, int d) override;
 
 private:
@@ -47,7 +50,10 @@ public:
 
 protected:
     void SetProperty(const TLayoutProperty& property) override;
-    void Loaded() override { AdjustHeight(); }
+    void Loaded() override {
+        TWinControl::Loaded();
+        AdjustHeight();
+    }
     void ChangeScale(int m, int d) override;
 
 private:

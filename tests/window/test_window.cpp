@@ -59,6 +59,15 @@ private slots:
         QCOMPARE(Form1->ComponentCount(), 13);
     }
 
+    // The window's icon: the small sizes a title bar and a task bar show, none of the large
+    // ones the desktop takes from the installed icon theme.
+    void windowIconHasTheSmallSizesOnly() {
+        const QList<QSize> sizes = Widget(Form1)->windowIcon().availableSizes();
+        QCOMPARE(sizes.size(), 3);
+        for (const int side : {16, 32, 48}) QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
+        QVERIFY(!Widget(Form1)->windowIcon().pixmap(QSize(16, 16)).isNull());
+    }
+
     void controls_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("className");

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -116,9 +118,16 @@ int RunToolkit(int argc, char** argv, const std::function<int()>& body) {
 
 void ApplicationCreated(const std::string& title) {
     QCoreApplication::setApplicationName(QString::fromStdString(title));
+    // The small sizes the window shows, read as PNG by Qt's own reader: told the format and
+    // not to guess it, Qt loads none of its image-format plugins (an icon file would load
+    // them all). The desktop takes the large icons from the installed icon theme.
     QIcon icon;
-    icon.addFile(":/resources/MAINICON.ico");
-    icon.addFile(":/resources/kurswandler-256.png");
+    for (const char* file : {":/resources/kurswandler-16.png", ":/resources/kurswandler-32.png",
+                             ":/resources/kurswandler-48.png"}) {
+        QImageReader reader(QString::fromLatin1(file), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     QApplication::setWindowIcon(icon);
 }
 
