@@ -73,7 +73,9 @@ void ShowStartupErrorBox(const std::string& text);
 std::string StartupErrorText(const char* class_name, const void* code_address,
                              const std::string& message);
 
-// Where a box of `box_size` opens on a screen with geometry `screen`.
+// Where a window of outer size `box_size` opens, centred on a screen with geometry `screen`
+// (origin included), never left of or above it: the main window and every box.
+//   ({1280,0 1280x1024}, 267x343) -> 1786,340     ({0,0 640x480}, 700x300) -> 0,90
 QPoint CentredTopLeft(const QRect& screen, const QSize& box_size);
 
 // ---- Seeing the boxes from a test -------------------------------------------------------------

@@ -1,7 +1,10 @@
 #include "vcl/forms.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -20,6 +23,7 @@
 #include "vcl/extctrls.h"
 #include "vcl/jpeg.h"
 #include "vcl/stdctrls.h"
+#include "vcl/x11.h"
 
 namespace vcl {
 
@@ -93,10 +97,6 @@ std::string TitleFromExecutablePath(std::string_view path) {
 std::string ErrorDisplayText(const std::string& message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
     return message;
-}
-
-QPoint CenteredPosition(QSize screen, QSize outer) {
-    return QPoint(std::max(0, (screen.width() - outer.width()) / 2), std::max(0, (screen.height() - outer.height()) / 2));
 }
 
 void SetStartupShowMode(int mode) { g_startupShowMode = mode; }
@@ -203,8 +203,8 @@ void TCustomForm::ScaleToScreen() {
 
 void TCustomForm::Loaded() {
     ScaleToScreen();
-    // bsSingle: the frame cannot be dragged to another size.
-    setFixedSize(clientWidth_, clientHeight_);
+    resize(clientWidth_, clientHeight_);
+    TellWindowManager();
     ApplyTabOrder();
 }
 
@@ -222,10 +222,20 @@ void TCustomForm::PlaceOnScreen() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     placedOuter_ = frameGeometry().size();
-    move(CenteredPosition(screen->geometry().size(), placedOuter_));
+    move(CentredTopLeft(screen->geometry(), placedOuter_));
+}
+
+void TCustomForm::TellWindowManager() {
+    // bsSingle: the frame cannot be dragged to another size, but the window can be maximised.
+    KeepSizeWhileDragged(*this, QSize(clientWidth_, clientHeight_));
+    AskForFrameWithoutResizeHandles(*this);
+    // The task-bar entry shows the application's title; the title bar keeps the caption.
+    if (Application != nullptr) SetIconName(*this, Application->Title());
 }
 
 bool TCustomForm::event(QEvent* event) {
+    // Qt has just made the system window and told the window manager its own idea of it.
+    if (event->type() == QEvent::WinIdChange) TellWindowManager();
     // The window manager adds its frame only once the window is up; centre again by the
     // real outer size if it differs from the one used before showing.
     if (placementPending_ && event->type() == QEvent::WindowActivate) {
@@ -413,13 +423,54 @@ bool QtApplication::event(QEvent* event) {
 
 namespace {
 
-// Opening the display fails with a fatal message from Qt; turn that into one line and
-// exit code 1 instead of an abort.
-void NoDisplayHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type != QtFatalMsg) return;  // the platform's explanations, repeated by the fatal line
-    std::fprintf(stderr, "Kurswandler: keine Anzeige verfügbar (%s)\n", message.split('\n').first().toLocal8Bit().constData());
-    std::_Exit(1);
-}
+// While Qt starts its platform, the platform's own messages (categories qt.qpa.*) are held
+// back: when the start fails, the first of them names the cause and goes into one German
+// line, and Qt's advice to reinstall is left out; when it succeeds, they are passed on as
+// they came. Every other message goes its usual way at once (QT_DEBUG_PLUGINS=1, say).
+class PlatformStartMessages {
+public:
+    PlatformStartMessages() {
+        current_ = this;
+        previous_ = qInstallMessageHandler(&PlatformStartMessages::Handle);
+    }
+    ~PlatformStartMessages() {
+        qInstallMessageHandler(previous_);
+        current_ = nullptr;
+        for (const Held& message : held_) previous_(message.type, message.context(), message.text);
+    }
+    PlatformStartMessages(const PlatformStartMessages&) = delete;
+    PlatformStartMessages& operator=(const PlatformStartMessages&) = delete;
+
+private:
+    struct Held {
+        QtMsgType type;
+        QByteArray category;
+        QString text;
+        QMessageLogContext context() const { return QMessageLogContext(nullptr, 0, nullptr, category.constData()); }
+    };
+
+    static bool FromThePlatform(const QMessageLogContext& context) {
+        return context.category != nullptr && std::strncmp(context.category, "qt.qpa.", 7) == 0;
+    }
+
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        PlatformStartMessages& self = *current_;
+        if (type == QtFatalMsg) self.Fail();
+        if (!FromThePlatform(context)) return self.previous_(type, context, text);
+        self.held_.push_back({type, QByteArray(context.category), text});
+    }
+
+    [[noreturn]] void Fail() const {
+        QString cause = held_.empty() ? QStringLiteral("unbekannt") : held_.front().text.trimmed();
+        std::fprintf(stderr, "Kurswandler: keine Anzeige verfügbar, das Fenster kann nicht geöffnet werden (Ursache: %s)\n",
+                     cause.toLocal8Bit().constData());
+        std::_Exit(1);
+    }
+
+    static inline PlatformStartMessages* current_ = nullptr;
+    QtMessageHandler previous_ = nullptr;
+    std::vector<Held> held_;
+};
 
 std::string ClassNameOf(const std::exception_ptr& current, const void*& address, std::string& message) {
     try {
@@ -456,11 +507,27 @@ int RunProgram(void (*program)()) {
     return exitCode;
 }
 
+void PrepareToolkit() {
+    // The layout's own rule turns the screen's dpi into font heights and the H/13 scaling;
+    // Qt turning it into a device-pixel ratio instead would hide it from that rule (and draw
+    // the one-pixel frames, glyphs and photograph at fractional scales).
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // The window belongs to the desktop entry org.example.Kurswandler.desktop (the Wayland
+    // app_id, and what docks and portals match the window with).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Kurswandler"));
+}
+
 int StartProgram(int argc, char** argv, void (*program)()) {
     conversion::GetFormatSettings();
-    QtMessageHandler previous = qInstallMessageHandler(NoDisplayHandler);
-    QtApplication qt(argc, argv);
-    qInstallMessageHandler(previous);
+    PrepareToolkit();
+    // The program takes no arguments: Qt is handed the program's name alone, so that none of
+    // its own options (-reverse, -platform, -qwindowtitle, ...) changes the window.
+    static char name[] = "pKurswandler1";
+    static char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : name, nullptr};
+    static int qtArgc = 1;
+    std::optional<PlatformStartMessages> platformStart(std::in_place);
+    QtApplication qt(qtArgc, qtArgv);
+    platformStart.reset();
     // Qt's own texts (the edit fields' context menu) in the user's language, where installed.
     QTranslator systemTexts;
     if (systemTexts.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

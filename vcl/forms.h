@@ -34,9 +34,6 @@ std::string TitleFromExecutablePath(std::string_view path);
 //   "abc" -> "abc."   "Fertig." -> "Fertig."   "Halt!" -> "Halt!"   "" -> ""
 std::string ErrorDisplayText(const std::string& message);
 
-// The window's position when it is first shown: centred on the screen, never negative.
-QPoint CenteredPosition(QSize screen, QSize outer);
-
 // Seams for the tests: the start-up show mode (10 unless set: Linux passes none) and the
 // measurement of H, the height of "0" in the window's font (by default its line height).
 void SetStartupShowMode(int mode);
@@ -89,6 +86,7 @@ private:
     void ScaleToScreen();
     void PlaceOnScreen();
     void FocusFirstControl();
+    void TellWindowManager();
 
     std::string caption_;
     QPoint designPosition_;  // used only with poDesigned

@@ -6,6 +6,7 @@
 #include "kw_test.h"
 #include "conversion/exceptions.h"
 #include "conversion/format_settings.h"
+#include "vcl/dialogs.h"
 #include "vcl/stdctrls.h"
 
 using namespace vcl;
@@ -101,7 +102,7 @@ private slots:
         QFETCH(QSize, screen);
         QFETCH(QSize, outer);
         QFETCH(QPoint, position);
-        QCOMPARE(CenteredPosition(screen, outer), position);
+        QCOMPARE(CentredTopLeft(QRect(QPoint(), screen), outer), position);
     }
 
     void firstShowingCentresOnThePrimaryScreen() {
@@ -109,8 +110,8 @@ private slots:
         app_->CreateForm(form);
         form->Show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
-        QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-        QCOMPARE(form->frameGeometry().topLeft(), CenteredPosition(screen, form->frameGeometry().size()));
+        QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(form->frameGeometry().topLeft(), CentredTopLeft(screen, form->frameGeometry().size()));
         form->move(3, 4);
         form->hide();
         form->Show();  // later showings keep the window where it is
@@ -245,8 +246,8 @@ private slots:
         SetStartupShowMode(10);
         QCOMPARE(int(form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)), state);
         if (state == Qt::WindowNoState) {
-            QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-            QCOMPARE(form->frameGeometry().topLeft(), CenteredPosition(screen, form->frameGeometry().size()));
+            QRect screen = QGuiApplication::primaryScreen()->geometry();
+            QCOMPARE(form->frameGeometry().topLeft(), CentredTopLeft(screen, form->frameGeometry().size()));
         }
         QCOMPARE(form->ActiveControl(), static_cast<TWinControl*>(form->Field("Feld")));
     }

@@ -45,7 +45,11 @@ private slots:
         QCOMPARE(Form1->Owner(), static_cast<TComponent*>(&window_.App()));
         QCOMPARE(window_.App().MainForm(), static_cast<TCustomForm*>(Form1));
         QCOMPARE(Form1->size(), QSize(265, 322));  // "0" measures 13 here: nothing is scaled
-        QCOMPARE(Form1->minimumSize(), Form1->maximumSize());  // the frame cannot resize it
+        // Dragging the frame cannot resize it (steps larger than any screen); maximising can.
+        QCOMPARE(Form1->minimumSize(), QSize(265, 322));
+        QCOMPARE(Form1->baseSize(), QSize(265, 322));
+        QVERIFY(Form1->sizeIncrement().width() > 16384 && Form1->sizeIncrement().height() > 16384);
+        QCOMPARE(Form1->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
         QVERIFY(Form1->windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(Form1->windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(Form1->windowFlags() & Qt::WindowCloseButtonHint);
