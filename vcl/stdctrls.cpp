@@ -6,6 +6,10 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleHints>
+#include <QStyleOptionFrame>
+#include <QTimerEvent>
 
 namespace vcl {
 
@@ -61,6 +65,7 @@ TEdit::TEdit(TComponent* owner) : TWinControl(owner) {
     SetColor(clWindow);
     InitWidget();
     ApplyFocusPolicy();
+    QObject::connect(this, &QLineEdit::cursorPositionChanged, [this] { RestartCaret(); });
 }
 
 std::string TEdit::Text() const { return text().toStdString(); }
@@ -92,6 +97,47 @@ void TEdit::focusInEvent(QFocusEvent* event) {
     bool leftPress = event->reason() == Qt::MouseFocusReason &&
                      (QGuiApplication::mouseButtons() & Qt::LeftButton);
     if (!leftPress) selectAll();
+    RestartCaret();
+}
+
+void TEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    caretBlink_.stop();
+    caretShown_ = false;
+}
+
+void TEdit::RestartCaret() {
+    if (!isReadOnly() || !hasFocus()) return;
+    caretShown_ = true;
+    const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    if (flashTime >= 2) {
+        caretBlink_.start(flashTime / 2, this);
+    } else {
+        caretBlink_.stop();  // a flash time of 0 or 1: the caret stands still
+    }
+    update();
+}
+
+void TEdit::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != caretBlink_.timerId()) return QLineEdit::timerEvent(event);
+    caretShown_ = !caretShown_;
+    update(cursorRect());
+}
+
+void TEdit::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    if (isReadOnly() && hasFocus() && caretShown_) DrawReadOnlyCaret();
+}
+
+void TEdit::DrawReadOnlyCaret() {
+    // Where and how Qt draws the caret of an editable field: cursorRect() reaches 5 pixels to
+    // its left and two pixels below the caret.
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, &option, this);
+    const QRect around = cursorRect();
+    QPainter painter(this);
+    painter.fillRect(QRect(around.x() + 5, around.y(), width, around.height() - 2), palette().color(QPalette::Text));
 }
 
 }  // namespace vcl

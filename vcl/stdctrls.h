@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include <QBasicTimer>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -55,6 +56,18 @@ protected:
     void Loaded() override { AdjustHeight(); }
     void ChangeScale(int m, int d) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    // Qt draws no caret in a read-only field; there the field draws its own, blinking at the
+    // desktop's rate, so that the focus can be seen after a click into it.
+    void RestartCaret();
+    void DrawReadOnlyCaret();
+
+    QBasicTimer caretBlink_;
+    bool caretShown_ = false;
 };
 
 }  // namespace vcl

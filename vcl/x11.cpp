@@ -76,7 +76,8 @@ void KeepSizeWhileDragged(QWidget& window, QSize size) {
     window.setSizeIncrement(kSizeStepBeyondAnyScreen, kSizeStepBeyondAnyScreen);
     // QWidget hands the steps to its system window only when they change, and not at all when
     // that window is made later: tell the system window itself.
-    if (QWindow* handle = window.windowHandle()) {
+    QWindow* handle = window.windowHandle();
+    if (handle != nullptr && QGuiApplication::platformName() == QLatin1String("xcb")) {
         handle->setBaseSize(size);
         handle->setSizeIncrement(QSize(kSizeStepBeyondAnyScreen, kSizeStepBeyondAnyScreen));
     }

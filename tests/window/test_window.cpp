@@ -1,6 +1,7 @@
 // The main window as its layout builds it: controls, attributes, sizes, scaling, focus.
 #include <QClipboard>
 #include <QFontMetrics>
+#include <QStyleHints>
 
 #include "kw_window_fixture.h"
 
@@ -206,6 +207,41 @@ private slots:
         QTest::mouseClick(Form1->EdtKurs, Qt::RightButton, {}, QPoint(3, 5));  // focus first, then the menu
         QCOMPARE(QApplication::focusWidget() == Form1->EdtKurs || QApplication::activePopupWidget() != nullptr, true);
         if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+    }
+
+    // After a click into a read-only field its caret stands at the press and blinks: drawn as
+    // in the editable field, then gone half a flash period later, then back.
+    void readOnlyFieldsShowABlinkingCaretAfterAClick_data() {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("EdtEuro") << "EdtEuro";
+        QTest::newRow("EdtKurs") << "EdtKurs";
+    }
+    void readOnlyFieldsShowABlinkingCaretAfterAClick() {
+        QFETCH(QString, field);
+        auto* readOnly = dynamic_cast<TEdit*>(Form1->FindComponent(field.toStdString()));
+        QVERIFY(readOnly != nullptr && readOnly->ReadOnly());
+        auto* editable = new TEdit(Form1);  // the same field, editable, as the reference
+        editable->setParent(Form1);
+        editable->Font() = readOnly->Font();
+        editable->FontChanged();
+        editable->setGeometry(readOnly->geometry().translated(0, 40));
+        readOnly->SetText("12,50");
+        editable->SetText("12,50");
+        editable->show();
+        const QPoint press(20, readOnly->height() / 2);
+        QTest::mouseClick(editable, Qt::LeftButton, {}, press);
+        const QImage editableOn = editable->grab().toImage();
+        QTest::mouseClick(readOnly, Qt::LeftButton, {}, press);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(readOnly));
+        QVERIFY(readOnly->cursorPosition() > 0 && readOnly->cursorPosition() < 5);
+        QCOMPARE(readOnly->grab().toImage(), editableOn);
+        const int halfPeriod = QGuiApplication::styleHints()->cursorFlashTime() / 2;
+        QTest::qWait(halfPeriod + halfPeriod / 2);
+        QVERIFY(readOnly->grab().toImage() != editableOn);
+        QTest::qWait(halfPeriod);
+        QCOMPARE(readOnly->grab().toImage(), editableOn);
+        Form1->EdtDollar->setFocus(Qt::TabFocusReason);  // no caret without the focus
+        QVERIFY(readOnly->grab().toImage() != editableOn);
     }
 
     // The classic three-dimensional look, pixel by pixel (points relative to the control;
