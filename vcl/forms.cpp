@@ -1,5 +1,6 @@
 #include "vcl/forms.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -423,10 +424,11 @@ bool QtApplication::event(QEvent* event) {
 
 namespace {
 
-// While Qt starts its platform, the platform's own messages (categories qt.qpa.*) are held
-// back: when the start fails, the first of them names the cause and goes into one German
-// line, and Qt's advice to reinstall is left out; when it succeeds, they are passed on as
-// they came. Every other message goes its usual way at once (QT_DEBUG_PLUGINS=1, say).
+// While Qt starts its platform, what the platform says (categories qt.qpa.*, and the
+// uncategorised warnings of its plug-ins) is held back: when the start fails, the first of it
+// that is not the plug-in loader's summary names the cause, in one German line without Qt's
+// advice to reinstall; when it succeeds, it is passed on as it came. Every other message goes
+// its usual way at once (QT_DEBUG_PLUGINS=1, say).
 class PlatformStartMessages {
 public:
     PlatformStartMessages() {
@@ -449,19 +451,25 @@ private:
         QMessageLogContext context() const { return QMessageLogContext(nullptr, 0, nullptr, category.constData()); }
     };
 
-    static bool FromThePlatform(const QMessageLogContext& context) {
-        return context.category != nullptr && std::strncmp(context.category, "qt.qpa.", 7) == 0;
+    static bool FromThePlatform(QtMsgType type, const QMessageLogContext& context) {
+        const char* category = context.category;
+        if (category == nullptr || std::strcmp(category, "default") == 0) return type != QtDebugMsg;
+        return std::strncmp(category, "qt.qpa.", 7) == 0;
     }
 
     static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
         PlatformStartMessages& self = *current_;
         if (type == QtFatalMsg) self.Fail();
-        if (!FromThePlatform(context)) return self.previous_(type, context, text);
+        if (!FromThePlatform(type, context)) return self.previous_(type, context, text);
         self.held_.push_back({type, QByteArray(context.category), text});
     }
 
     [[noreturn]] void Fail() const {
-        QString cause = held_.empty() ? QStringLiteral("unbekannt") : held_.front().text.trimmed();
+        auto named = std::find_if(held_.begin(), held_.end(), [](const Held& message) { return message.category != "qt.qpa.plugin"; });
+        if (named == held_.end()) named = held_.begin();
+        QString cause = named == held_.end() ? QStringLiteral("unbekannt") : named->text.trimmed();
+        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            cause += QStringLiteral("; weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt");
         std::fprintf(stderr, "Kurswandler: keine Anzeige verfügbar, das Fenster kann nicht geöffnet werden (Ursache: %s)\n",
                      cause.toLocal8Bit().constData());
         std::_Exit(1);
