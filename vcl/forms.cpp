@@ -23,6 +23,7 @@
 #include "vcl/dialogs.h"
 #include "vcl/extctrls.h"
 #include "vcl/jpeg.h"
+#include "vcl/locale1.h"
 #include "vcl/stdctrls.h"
 #include "vcl/x11.h"
 
@@ -397,12 +398,35 @@ void TApplication::HandleException(TObject*) {
 
 void TApplication::SettingsChanged() { conversion::GetFormatSettings(); }
 
+namespace {
+
+// The value of NAME=value in a list of assignments, or "".
+std::string AssignedValue(const std::vector<std::string>& assignments, const std::string& name) {
+    for (const std::string& assignment : assignments) {
+        if (assignment.size() > name.size() && assignment.compare(0, name.size(), name) == 0 && assignment[name.size()] == '=')
+            return assignment.substr(name.size() + 1);
+    }
+    return {};
+}
+
+}  // namespace
+
+void TApplication::RegionalFormatAnnounced(const std::vector<std::string>& assignments) {
+    std::string numeric = AssignedValue(assignments, "LC_NUMERIC");
+    if (numeric.empty()) numeric = AssignedValue(assignments, "LANG");
+    if (!qEnvironmentVariableIsEmpty("LC_ALL") || numeric.empty()) return SettingsChanged();
+    conversion::SetDecimalSeparator(conversion::DecimalSeparatorOfLocale(numeric.c_str()));
+}
+
 // ---------------------------------------------------------------------------------------------
 // QtApplication and the program's frame
 
-QtApplication::QtApplication(int& argc, char** argv) : QApplication(argc, argv) {
+QtApplication::QtApplication(int& argc, char** argv)
+    : QApplication(argc, argv), locale1_(std::make_unique<Locale1Listener>()) {
     setQuitOnLastWindowClosed(false);
 }
+
+QtApplication::~QtApplication() = default;
 
 bool QtApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -11,8 +11,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QApplication>
 #include <QPointer>
@@ -128,6 +130,11 @@ public:
     void HandleException(TObject* sender);
     // The number settings are read again (the desktop announced a change of settings).
     void SettingsChanged();
+    // The system announced its regional format as assignments ("LANG=de_DE.UTF-8",
+    // "LC_NUMERIC=en_US.UTF-8"): the separator is read again from the announced LC_NUMERIC,
+    // else LANG; LC_ALL in the environment overrides both, and a list naming neither leaves
+    // the environment's rule.
+    void RegionalFormatAnnounced(const std::vector<std::string>& assignments);
 
     const std::string& Title() const { return title_; }
     TCustomForm* MainForm() const { return mainForm_; }
@@ -155,13 +162,19 @@ void TApplication::CreateForm(T*& reference) {
 // The Qt application: every event is first offered to the layer's keyboard handling, no
 // exception gets past it into Qt, and a change of the locale settings reaches the
 // application object.
+class Locale1Listener;
+
 class QtApplication : public QApplication {
 public:
     QtApplication(int& argc, char** argv);
+    ~QtApplication() override;
     bool notify(QObject* receiver, QEvent* event) override;
 
 protected:
     bool event(QEvent* event) override;
+
+private:
+    std::unique_ptr<Locale1Listener> locale1_;  // the system's announcements of a new format
 };
 
 int StartProgram(int argc, char** argv, void (*program)());
