@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QTextLayout>
 #include <QTimer>
@@ -69,6 +70,8 @@ public:
     }
 
     const QStringList& Lines() const { return lines_; }
+    // True when the text did not fit and was cut.
+    bool WasCut() const { return cut_; }
 
 private:
     void Layout(const QString& text, QSize limit) {
@@ -86,6 +89,7 @@ private:
             more = more || (lines_.size() == max_lines && p + 1 < paragraphs.size());
         }
         if (more) ElideLastLine(metrics, max_width);
+        cut_ = more;
     }
 
     // Appends the paragraph's lines, wrapped at word boundaries (anywhere inside a word longer
@@ -134,6 +138,7 @@ private:
     }
 
     QStringList lines_;
+    bool cut_ = false;
 };
 
 // ---- The box ----------------------------------------------------------------------------------
@@ -160,7 +165,9 @@ QRect GeometryOf(const QScreen* screen) {
 
 class MessageBox : public QDialog {
 public:
-    MessageBox(const QString& caption, const QString& text, MessageIcon icon, QScreen* screen)
+    // `owner` is the window the box is shown for (or nullptr): its screen, and its frame as the
+    // best guess of the frame the box will get.
+    MessageBox(const QString& caption, const QString& text, MessageIcon icon, const QWidget* owner)
         : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowCloseButtonHint) {
         setObjectName(QString::fromLatin1(kBoxName));
@@ -172,12 +179,8 @@ public:
 
         auto* content = new QHBoxLayout;
         if (icon != MessageIcon::None) content->addWidget(MakeIcon(icon), 0, Qt::AlignTop);
-        // Wrapped at half the primary screen's width, as message boxes are, but never wider
-        // than the screen it opens on; at most half that screen's height.
-        const QRect area = GeometryOf(screen);
-        const QRect primary = GeometryOf(QGuiApplication::primaryScreen());
-        const QSize text_limit(std::min(primary.width() / 2, area.width()), area.height() / 2);
-        content->addWidget(new MessageText(text, font(), text_limit, this), 0, Qt::AlignVCenter);
+        QScreen* screen = ScreenOf(owner);
+        content->addWidget(MakeText(text, screen, FrameGuess(owner)), 0, Qt::AlignVCenter);
 
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
@@ -189,6 +192,10 @@ public:
         layout->addLayout(content);
         layout->addLayout(buttons);
         ensurePolished();  // the style's metrics are in the size from here on
+        // At least as wide as the title bar needs for the whole caption beside its buttons.
+        const QMargins margins = layout->contentsMargins();
+        layout->addSpacerItem(new QSpacerItem(CaptionWidth(caption) - margins.left() - margins.right(), 0,
+                                              QSizePolicy::Fixed, QSizePolicy::Fixed));
         layout->activate();
         PlaceOn(screen);
     }
@@ -248,6 +255,56 @@ private:
     QMargins placed_with_;
     QBasicTimer frame_watch_;
     int frame_checks_left_ = 0;
+
+    // The text wrapped at half the primary screen's width, as message boxes are, but never
+    // wider than the screen it opens on, and at most half that screen's height. A text that
+    // would be cut there takes the whole screen instead, when it fits there.
+    MessageText* MakeText(const QString& text, QScreen* screen, QMargins frame) {
+        const QRect area = GeometryOf(screen);
+        const QRect primary = GeometryOf(QGuiApplication::primaryScreen());
+        const QSize standard(std::min(primary.width() / 2, area.width()), area.height() / 2);
+        auto* shown = new MessageText(text, font(), standard, this);
+        const QSize whole = area.size() - Surroundings(frame);
+        if (!shown->WasCut() || (whole.width() <= standard.width() && whole.height() <= standard.height())) return shown;
+        auto* larger = new MessageText(text, font(), whole.expandedTo(standard), this);
+        if (larger->WasCut()) {
+            delete larger;
+            return shown;
+        }
+        delete shown;
+        return larger;
+    }
+
+    // What the box needs around its text: the frame, margins, icon and the button row.
+    QSize Surroundings(QMargins frame) const {
+        const int margin = 2 * std::max(0, style()->pixelMetric(QStyle::PM_LayoutLeftMargin));
+        const int spacing = std::max(6, style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
+        const int button = QPushButton(QStringLiteral("OK")).sizeHint().height();
+        return {frame.left() + frame.right() + margin + kIconSize + spacing,
+                frame.top() + frame.bottom() + margin + button + spacing};
+    }
+
+    // The frame of the window the box is for, where the window manager has given it one;
+    // else a title bar and thin edges.
+    static QMargins FrameGuess(const QWidget* owner) {
+        const QWindow* window = owner ? owner->windowHandle() : nullptr;
+        if (window != nullptr && window->isVisible()) return window->frameMargins();
+        return {kAssumedFrame / 2, kAssumedTitleBar, kAssumedFrame / 2, kAssumedFrame / 2};
+    }
+
+    // The width of a title bar showing the caption in full: the caption in the bold title
+    // font, and the window icon and minimise, maximise and close buttons that window managers
+    // draw beside it.
+    int CaptionWidth(const QString& caption) const {
+        QFont title = QApplication::font("QMdiSubWindowTitleBar");
+        title.setBold(true);
+        const int buttons = std::max(kAssumedTitleBar, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+        return QFontMetrics(title).horizontalAdvance(caption) + kTitleBarItems * buttons + kAssumedFrame;
+    }
+
+    static constexpr int kAssumedFrame = 2 * 6;    // left and right (or top and bottom) frame
+    static constexpr int kAssumedTitleBar = 24;    // height of a title bar, width of its buttons
+    static constexpr int kTitleBarItems = 4;       // icon, minimise, maximise, close
 
     QLabel* MakeIcon(MessageIcon icon) {
         auto* label = new QLabel(this);
@@ -342,7 +399,7 @@ int RunBox(const QString& caption, const QString& text, MessageIcon icon) {
     }
     const FocusReturn focus_return;  // declared first: runs last, once the windows are enabled
     const DisabledTopLevels disabled;
-    QPointer<MessageBox> box = new MessageBox(caption, text, icon, ScreenOf(focus_return.Window()));
+    QPointer<MessageBox> box = new MessageBox(caption, text, icon, focus_return.Window());
     const int result = box->exec();
     delete box;  // QPointer: null if something deleted it during its event loop
     return result;
