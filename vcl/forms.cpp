@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QCloseEvent>
+#include <QTimerEvent>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include "conversion/format_settings.h"
+#include "vcl/accessible.h"
 #include "vcl/buttons.h"
 #include "vcl/dialogs.h"
 #include "vcl/extctrls.h"
@@ -208,6 +210,39 @@ void TCustomForm::Loaded() {
     resize(clientWidth_, clientHeight_);
     TellWindowManager();
     ApplyTabOrder();
+    NameFieldsByTheirRows();
+}
+
+namespace {
+
+// A label stands on a field's row when its vertical centre lies within the field.
+bool OnRowOf(const TControl& label, const TControl& field) {
+    const int centre = label.Top() + label.Height() / 2;
+    return centre >= field.Top() && centre < field.Top() + field.Height();
+}
+
+}  // namespace
+
+void TCustomForm::NameFieldsByTheirRows() {
+    // For a screen reader each edit field is labelled by the labels on its row, left to right:
+    // "Betrag in US-Dollar $:", or "Kurs: 1 US-Dollar = … Euro" around the rate.
+    for (TControl* control : Controls()) {
+        auto* field = dynamic_cast<TEdit*>(control);
+        if (field == nullptr) continue;
+        std::vector<TLabel*> labels;
+        for (TControl* other : Controls()) {
+            auto* label = dynamic_cast<TLabel*>(other);
+            if (label != nullptr && OnRowOf(*label, *field)) labels.push_back(label);
+        }
+        if (labels.empty()) continue;
+        std::sort(labels.begin(), labels.end(), [](TLabel* a, TLabel* b) { return a->Left() < b->Left(); });
+        QStringList names;
+        for (TLabel* label : labels) {
+            label->SetLabelled(field);
+            names << QString::fromStdString(label->Caption()).simplified();
+        }
+        field->setAccessibleName(names.join(QStringLiteral(" … ")));
+    }
 }
 
 void TCustomForm::FocusFirstControl() {
@@ -220,11 +255,16 @@ void TCustomForm::FocusFirstControl() {
     }
 }
 
-void TCustomForm::PlaceOnScreen() {
+QPoint TCustomForm::CentredPosition() const {
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) return;
-    placedOuter_ = frameGeometry().size();
-    move(CentredTopLeft(screen->geometry(), placedOuter_));
+    return screen != nullptr ? CentredTopLeft(screen->geometry(), frameGeometry().size()) : frameGeometry().topLeft();
+}
+
+void TCustomForm::PlaceOnScreen() {
+    // The client area is placed so that the frame's top left lands there: window managers do
+    // not all move a frame alike.
+    const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+    setGeometry(QRect(CentredPosition() + frameOffset, size()));
 }
 
 void TCustomForm::TellWindowManager() {
@@ -238,11 +278,13 @@ void TCustomForm::TellWindowManager() {
 bool TCustomForm::event(QEvent* event) {
     // Qt has just made the system window and told the window manager its own idea of it.
     if (event->type() == QEvent::WinIdChange) TellWindowManager();
-    // The window manager adds its frame only once the window is up; centre again by the
-    // real outer size if it differs from the one used before showing.
-    if (placementPending_ && event->type() == QEvent::WindowActivate) {
+    // The window manager adds its frame only once the window is up, and tells it when it is
+    // ready, which may be after the window became active: for its first second on the screen
+    // the window is centred again whenever its outer size turns out different.
+    if (placementPending_ && event->type() == QEvent::Show) {
         placementPending_ = false;
-        if (frameGeometry().size() != placedOuter_) PlaceOnScreen();
+        frameChecksLeft_ = kFrameChecks;
+        frameWatch_.start(kFrameCheckInterval, this);
     }
     bool handled = QWidget::event(event);
     if (event->type() == QEvent::WindowActivate && activeControl_ && activeControl_->isEnabled() &&
@@ -250,6 +292,12 @@ bool TCustomForm::event(QEvent* event) {
         activeControl_->setFocus(Qt::ActiveWindowFocusReason);
     }
     return handled;
+}
+
+void TCustomForm::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != frameWatch_.timerId()) return QWidget::timerEvent(event);
+    if (--frameChecksLeft_ <= 0) frameWatch_.stop();
+    if (windowState() == Qt::WindowNoState && frameGeometry().topLeft() != CentredPosition()) PlaceOnScreen();
 }
 
 void TCustomForm::Show() {
@@ -424,6 +472,7 @@ void TApplication::RegionalFormatAnnounced(const std::vector<std::string>& assig
 QtApplication::QtApplication(int& argc, char** argv)
     : QApplication(argc, argv), locale1_(std::make_unique<Locale1Listener>()) {
     setQuitOnLastWindowClosed(false);
+    InstallAccessibility();
 }
 
 QtApplication::~QtApplication() = default;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QBasicTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -83,12 +84,16 @@ protected:
     void Loaded() override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     void ScaleToScreen();
     void PlaceOnScreen();
+    // The outer top left that centres the window, frame included, on the primary screen.
+    QPoint CentredPosition() const;
     void FocusFirstControl();
     void TellWindowManager();
+    void NameFieldsByTheirRows();
 
     std::string caption_;
     QPoint designPosition_;  // used only with poDesigned
@@ -98,7 +103,10 @@ private:
     TPosition position_ = TPosition::poDesigned;
     bool shownBefore_ = false;
     bool placementPending_ = false;
-    QSize placedOuter_;
+    static constexpr int kFrameCheckInterval = 20;  // ms
+    static constexpr int kFrameChecks = 50;
+    QBasicTimer frameWatch_;
+    int frameChecksLeft_ = 0;
     QPointer<QWidget> activeControl_;
     QMetaObject::Connection focusTracking_;
 };
