@@ -223,6 +223,8 @@ void TControl::SetProperty(const TLayoutProperty& property) {
         SetVisible(BooleanValue(property));
     } else if (name == "Enabled") {
         SetEnabled(BooleanValue(property));
+    } else if (name == "AccessibleName") {
+        Widget()->setAccessibleName(QString::fromStdString(StringValue(property)));
     } else if (font_.SetProperty(property)) {
         ApplyFont();
     } else {

@@ -18,13 +18,20 @@ namespace vcl {
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
     setFocusPolicy(Qt::NoFocus);
+    setTextFormat(Qt::PlainText);  // the text is what a screen reader reads; painting is our own
     InitWidget();
 }
 
 void TLabel::SetCaption(const std::string& caption) {
     caption_ = caption;
+    setText(QString::fromStdString(caption_));
     AdjustBounds();
     update();
+}
+
+void TLabel::SetLabelled(QWidget* field) {
+    // Qt turns a buddy into a shortcut when the text has an "&"; a label binds no key.
+    if (caption_.find('&') == std::string::npos) setBuddy(field);
 }
 
 void TLabel::AdjustBounds() {
@@ -42,6 +49,7 @@ void TLabel::ChangeScale(int m, int d) {
 void TLabel::SetProperty(const TLayoutProperty& property) {
     if (property.name == "Caption") {
         caption_ = StringValue(property);
+        setText(QString::fromStdString(caption_));
     } else if (property.name == "AutoSize") {
         autoSize_ = BooleanValue(property);
     } else {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include <QBasicTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -16,7 +17,7 @@
 
 namespace vcl {
 
-class TLabel : public TGraphicControl, public QWidget {
+class TLabel : public TGraphicControl, public QLabel {
 public:
     explicit TLabel(TComponent* owner);
     QWidget* Widget() override { return this; }
@@ -25,6 +26,8 @@ public:
     void SetCaption(const std::string& caption);
     bool AutoSize() const { return autoSize_; }
     void AdjustBounds();
+    // The field this label names for a screen reader (its row's edit field); no shortcut.
+    void SetLabelled(QWidget* field);
 
 protected:
     void SetProperty(const TLayoutProperty& property) override;
