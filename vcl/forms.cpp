@@ -598,6 +598,16 @@ void PrepareToolkit() {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Kurswandler"));
 }
 
+// Qt's X11 platform paints a window into an image of the screen's pixel format, and it knows
+// none for displays of fewer than 15 bits per pixel (Debian's Qt is built without the native
+// painting that would serve them): every painter on a window stays inactive, and the first
+// edit field that draws its caret dereferences the missing paint engine. The window cannot be
+// shown there at all, so the program says so instead of crashing.
+bool ScreenCanBePainted() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return QGuiApplication::platformName() != QLatin1String("xcb") || screen == nullptr || screen->depth() >= 15;
+}
+
 int StartProgram(int argc, char** argv, void (*program)()) {
     conversion::GetFormatSettings();
     PrepareToolkit();
@@ -609,6 +619,13 @@ int StartProgram(int argc, char** argv, void (*program)()) {
     std::optional<PlatformStartMessages> platformStart(std::in_place);
     QtApplication qt(qtArgc, qtArgv);
     platformStart.reset();
+    if (!ScreenCanBePainted()) {
+        std::fprintf(stderr,
+                     "Kurswandler: Die Anzeige hat nur %d Bit Farbtiefe; darauf kann Qt kein Fenster zeichnen. "
+                     "Bitte eine Anzeige mit mindestens 16 Bit Farbtiefe verwenden.\n",
+                     QGuiApplication::primaryScreen()->depth());
+        return 1;
+    }
     // Qt's own texts (the edit fields' context menu) in the user's language, where installed.
     QTranslator systemTexts;
     if (systemTexts.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
