@@ -180,7 +180,8 @@ public:
         auto* content = new QHBoxLayout;
         if (icon != MessageIcon::None) content->addWidget(MakeIcon(icon), 0, Qt::AlignTop);
         QScreen* screen = ScreenOf(owner);
-        content->addWidget(MakeText(text, screen, FrameGuess(owner)), 0, Qt::AlignVCenter);
+        MessageText* shown = MakeText(text, StandardTextLimit(screen));
+        content->addWidget(shown, 0, Qt::AlignVCenter);
 
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
@@ -197,6 +198,7 @@ public:
         layout->addSpacerItem(new QSpacerItem(CaptionWidth(caption) - margins.left() - margins.right(), 0,
                                               QSizePolicy::Fixed, QSizePolicy::Fixed));
         layout->activate();
+        if (shown->WasCut()) TakeTheWholeScreen(content, shown, text, GeometryOf(screen).size() - FrameSize(owner));
         PlaceOn(screen);
     }
 
@@ -257,39 +259,48 @@ private:
     int frame_checks_left_ = 0;
 
     // The text wrapped at half the primary screen's width, as message boxes are, but never
-    // wider than the screen it opens on, and at most half that screen's height. A text that
-    // would be cut there takes the whole screen instead, when it fits there.
-    MessageText* MakeText(const QString& text, QScreen* screen, QMargins frame) {
+    // wider than the screen it opens on, and at most half that screen's height.
+    static QSize StandardTextLimit(QScreen* screen) {
         const QRect area = GeometryOf(screen);
         const QRect primary = GeometryOf(QGuiApplication::primaryScreen());
-        const QSize standard(std::min(primary.width() / 2, area.width()), area.height() / 2);
-        auto* shown = new MessageText(text, font(), standard, this);
-        const QSize whole = area.size() - Surroundings(frame);
-        if (!shown->WasCut() || (whole.width() <= standard.width() && whole.height() <= standard.height())) return shown;
-        auto* larger = new MessageText(text, font(), whole.expandedTo(standard), this);
+        return {std::min(primary.width() / 2, area.width()), area.height() / 2};
+    }
+
+    MessageText* MakeText(const QString& text, QSize limit) { return new MessageText(text, font(), limit, this); }
+
+    // A text cut in the standard limits takes the whole screen (`room`, frame excluded)
+    // instead, when it fits there.
+    void TakeTheWholeScreen(QHBoxLayout* content, MessageText*& shown, const QString& message, QSize room) {
+        const QSize text = shown->sizeHint();
+        const QSize limit = room - (size() - text);
+        if (limit.width() <= text.width() && limit.height() <= text.height()) return;
+        MessageText* larger = MakeText(message, limit.expandedTo(text));
         if (larger->WasCut()) {
             delete larger;
-            return shown;
+            return;
+        }
+        delete content->replaceWidget(shown, larger);
+        layout()->activate();
+        // The label may draw a line wider than it was measured (tabs, say): then the box
+        // keeps the standard text.
+        if (size().width() > room.width() || size().height() > room.height()) {
+            delete content->replaceWidget(larger, shown);
+            delete larger;
+            layout()->activate();
+            return;
         }
         delete shown;
-        return larger;
+        shown = larger;
     }
 
-    // What the box needs around its text: the frame, margins, icon and the button row.
-    QSize Surroundings(QMargins frame) const {
-        const int margin = 2 * std::max(0, style()->pixelMetric(QStyle::PM_LayoutLeftMargin));
-        const int spacing = std::max(6, style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
-        const int button = QPushButton(QStringLiteral("OK")).sizeHint().height();
-        return {frame.left() + frame.right() + margin + kIconSize + spacing,
-                frame.top() + frame.bottom() + margin + button + spacing};
-    }
-
-    // The frame of the window the box is for, where the window manager has given it one;
-    // else a title bar and thin edges.
-    static QMargins FrameGuess(const QWidget* owner) {
+    // The frame of the window the box is for, where the window manager has given it one (the
+    // best guess of the box's own frame); else a title bar and thin edges.
+    static QSize FrameSize(const QWidget* owner) {
         const QWindow* window = owner ? owner->windowHandle() : nullptr;
-        if (window != nullptr && window->isVisible()) return window->frameMargins();
-        return {kAssumedFrame / 2, kAssumedTitleBar, kAssumedFrame / 2, kAssumedFrame / 2};
+        const QMargins frame = window != nullptr && window->isVisible()
+                                   ? window->frameMargins()
+                                   : QMargins(kAssumedFrame / 2, kAssumedTitleBar, kAssumedFrame / 2, kAssumedFrame / 2);
+        return {frame.left() + frame.right(), frame.top() + frame.bottom()};
     }
 
     // The width of a title bar showing the caption in full: the caption in the bold title
