@@ -1,6 +1,7 @@
 // The program's entry: the application object's Initialize, CreateForm and Run; the end of
 // the program follows when Run returns.
 #include "uKurswandler1.h"
+#include "vcl/application.h"
 
 namespace {
 

@@ -12,10 +12,8 @@ add_custom_command(
 add_library(kw_window STATIC ${PROJECT_SOURCE_DIR}/uKurswandler1.cpp ${PROJECT_SOURCE_DIR}/uKurswandler1.h
                              ${KW_LAYOUT_SOURCE})
 target_include_directories(kw_window PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(kw_window PUBLIC kw_vcl)
-if(TARGET kw_resources)
-  target_link_libraries(kw_window PUBLIC kw_resources)
-endif()
+target_link_libraries(kw_window PUBLIC kw_vcl kw_resources)
 
 add_executable(pKurswandler1 ${PROJECT_SOURCE_DIR}/pKurswandler1.cpp)
 target_link_libraries(pKurswandler1 PRIVATE kw_window)
+kw_check_hardening(pKurswandler1)

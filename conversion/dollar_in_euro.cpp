@@ -3,25 +3,48 @@
 #include "conversion/exceptions.h"
 #include "conversion/extended.h"
 #include "conversion/float_to_str.h"
+#include "conversion/format_settings.h"
 #include "conversion/str_to_float.h"
 
 namespace conversion {
 namespace {
 
-const char kZeroAmount[] = "0,00";
+constexpr std::string_view kZeroAmount = "0,00";
+
+using Error = ConversionOutcome::Error;
 
 // A number text read and stored as double, carried as its extended value.
-Extended ReadDouble(const std::string& text) {
-    const std::optional<uint64_t> bits = RoundToDoubleBits(StrToFloat(text));
-    if (!bits) throw EOverflow();
-    return FromDoubleBits(*bits);
+Error ReadDouble(std::string_view text, Extended& value) {
+    const ParsedNumber parsed = ParseNumber(text, DecimalSeparator());
+    if (!parsed.valid) return Error::kNotANumber;
+    const std::optional<uint64_t> bits = RoundToDoubleBits(parsed.value);
+    if (!bits) return Error::kOverflow;
+    value = FromDoubleBits(*bits);
+    return Error::kNone;
 }
 
 // The product rounded to 64 bits by the multiplication, then stored as double.
-Extended EuroValue(Extended amount, Extended rate) {
+Error EuroValue(Extended amount, Extended rate, Extended& euro) {
     const std::optional<uint64_t> bits = RoundToDoubleBits(Multiply(amount, rate));
-    if (!bits) throw EOverflow();
-    return FromDoubleBits(*bits);
+    if (!bits) return Error::kOverflow;
+    euro = FromDoubleBits(*bits);
+    return Error::kNone;
+}
+
+std::string ResultText(Extended euro) { return FloatToStrF(euro, TFloatFormat::ffFixed, 8, 2); }
+
+void ThrowIfFailed(const ConversionOutcome& outcome) {
+    switch (outcome.error) {
+        case Error::kNone: return;
+        case Error::kNotANumber: throw InvalidFloatError(std::string(outcome.invalid_text));
+        case Error::kOverflow: throw EOverflow();
+    }
+}
+
+Extended ReadDoubleOrThrow(const std::string& text) {
+    Extended value;
+    ThrowIfFailed({ReadDouble(text, value), text});
+    return value;
 }
 
 class PlainTexts : public ConversionTexts {
@@ -41,12 +64,27 @@ private:
 
 }  // namespace
 
+ConversionOutcome TryDollarInEuro(std::string_view amount, std::string_view rate, std::string& result) {
+    if (amount.empty()) amount = kZeroAmount;
+    Extended rate_value;
+    if (const Error error = ReadDouble(rate, rate_value); error != Error::kNone) return {error, rate};
+    Extended amount_value;
+    if (const Error error = ReadDouble(amount, amount_value); error != Error::kNone) return {error, amount};
+    Extended euro;
+    if (const Error error = EuroValue(amount_value, rate_value, euro); error != Error::kNone) return {error};
+    result = ResultText(euro);
+    return {};
+}
+
+// The window's fields are read in the order of the rules: the rate is read (and must be a
+// number) before the amount field is read again.
 void DollarInEuro(ConversionTexts& texts) {
-    if (texts.Amount().empty()) texts.SetAmount(kZeroAmount);
-    const Extended rate = ReadDouble(texts.Rate());
-    const Extended amount = ReadDouble(texts.Amount());
-    const Extended euro = EuroValue(amount, rate);
-    texts.SetResult(FloatToStrF(euro, TFloatFormat::ffFixed, 8, 2));
+    if (texts.Amount().empty()) texts.SetAmount(std::string(kZeroAmount));
+    const Extended rate = ReadDoubleOrThrow(texts.Rate());
+    const Extended amount = ReadDoubleOrThrow(texts.Amount());
+    Extended euro;
+    ThrowIfFailed({EuroValue(amount, rate, euro)});
+    texts.SetResult(ResultText(euro));
 }
 
 void DollarInEuro(std::string& amount, const std::string& rate, std::string& result) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace conversion {
 
@@ -23,5 +24,16 @@ public:
 
 void DollarInEuro(ConversionTexts& texts);
 void DollarInEuro(std::string& amount, const std::string& rate, std::string& result);
+
+// The same conversion for callers that convert many texts and report errors themselves:
+// no exception and no copy of the texts. The result is set only when nothing failed;
+// invalid_text is the text that is not a number (the rate, the amount, or "0,00" for an
+// empty amount), which the caller writes inside the EConvertError message.
+struct ConversionOutcome {
+    enum class Error { kNone, kNotANumber, kOverflow };
+    Error error = Error::kNone;
+    std::string_view invalid_text{};
+};
+ConversionOutcome TryDollarInEuro(std::string_view amount, std::string_view rate, std::string& result);
 
 }  // namespace conversion

@@ -29,21 +29,18 @@ EMathError::EMathError(std::string message, const void* address)
     : EExternal(std::move(message), address) {}
 
 [[gnu::noinline]] EOverflow::EOverflow()
-    : EMathError("Gleitkommaüberlauf", __builtin_return_address(0)) {}
+    : EMathError(kMessage, __builtin_return_address(0)) {}
 
 [[gnu::noinline]] EOverflow::EOverflow(std::string message)
     : EMathError(std::move(message), __builtin_return_address(0)) {}
 
-[[gnu::noinline]] EAbort::EAbort(std::string message)
-    : Exception(std::move(message), __builtin_return_address(0)) {}
-
 EConvertError InvalidFloatError(const std::string& text) {
     // Built by concatenation: the text is data, never a format.
     std::string message;
-    message.reserve(text.size() + 40);
-    message += '\'';
+    message.reserve(kInvalidFloatBefore.size() + text.size() + kInvalidFloatAfter.size());
+    message += kInvalidFloatBefore;
     message += text;
-    message += "' ist kein gültiger Gleitkommawert";
+    message += kInvalidFloatAfter;
     return EConvertError(std::move(message));
 }
 

@@ -1,4 +1,4 @@
-// The exception tree of the number rules and the window layer:
+// The exception tree of the number rules (the window layer adds EAbort, EReadError, ...):
 //
 //   Exception ── EConvertError          a number text that cannot be read
 //             ├─ EExternal ── EMathError ── EOverflow   floating-point overflow
@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace conversion {
 
@@ -32,8 +33,9 @@ private:
 
 class EConvertError : public Exception {
 public:
+    static constexpr const char* kClassName = "EConvertError";
     explicit EConvertError(std::string message);
-    const char* ClassName() const noexcept override { return "EConvertError"; }
+    const char* ClassName() const noexcept override { return kClassName; }
 };
 
 class EExternal : public Exception {
@@ -56,18 +58,19 @@ protected:
 
 class EOverflow : public EMathError {
 public:
-    EOverflow();  // "Gleitkommaüberlauf"
+    static constexpr const char* kClassName = "EOverflow";
+    static constexpr const char* kMessage = "Gleitkommaüberlauf";
+    EOverflow();  // kMessage
     explicit EOverflow(std::string message);
-    const char* ClassName() const noexcept override { return "EOverflow"; }
-};
-
-class EAbort : public Exception {
-public:
-    explicit EAbort(std::string message = {});
-    const char* ClassName() const noexcept override { return "EAbort"; }
+    const char* ClassName() const noexcept override { return kClassName; }
 };
 
 // "'<text>' ist kein gültiger Gleitkommawert", the text taken verbatim.
 EConvertError InvalidFloatError(const std::string& text);
+
+// The parts of that message before and after the text, for callers that write the message
+// around a long text without copying it.
+inline constexpr std::string_view kInvalidFloatBefore = "'";
+inline constexpr std::string_view kInvalidFloatAfter = "' ist kein gültiger Gleitkommawert";
 
 }  // namespace conversion

@@ -1,11 +1,14 @@
 #include "conversion/format_settings.h"
 
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <langinfo.h>
 #include <locale.h>
+
+#include "conversion/out_of_memory.h"
 
 namespace conversion {
 namespace {
@@ -19,6 +22,17 @@ const char* NumericLocaleName() {
     return "C";
 }
 
+// The numeric locale of that name, or nothing when it is not installed. Lack of memory is
+// not a missing locale: it is reported like a failed allocation, never taken for '.'.
+locale_t NewNumericLocale(const char* locale_name) {
+    for (;;) {
+        errno = 0;
+        locale_t locale = newlocale(LC_NUMERIC_MASK, locale_name, locale_t{});
+        if (locale != locale_t{} || errno != ENOMEM) return locale;
+        OnOutOfMemory();
+    }
+}
+
 char& Separator() {
     static char separator = DecimalSeparatorOfLocale(NumericLocaleName());
     return separator;
@@ -28,7 +42,7 @@ char& Separator() {
 
 char DecimalSeparatorOfLocale(const char* locale_name) {
     if (locale_name == nullptr || locale_name[0] == '\0') locale_name = "C";
-    locale_t locale = newlocale(LC_NUMERIC_MASK, locale_name, locale_t{});
+    locale_t locale = NewNumericLocale(locale_name);
     if (locale == locale_t{}) return '.';
     const char* radix = nl_langinfo_l(RADIXCHAR, locale);
     const char separator = (radix != nullptr && std::strlen(radix) == 1) ? radix[0] : '.';

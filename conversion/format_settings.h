@@ -4,6 +4,8 @@
 // (LC_ALL, else LC_NUMERIC, else LANG), without touching the process's global locale:
 // LC_NUMERIC=de_DE.UTF-8 gives ',', en_US.UTF-8 gives '.'. A locale that cannot be loaded,
 // or whose separator is not exactly one byte, gives '.'. Each call reads the environment anew.
+// When there is no memory to load the locale, std::bad_alloc (or the installed new-handler)
+// reports it and the separator in force stays.
 #pragma once
 
 namespace conversion {

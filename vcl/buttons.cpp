@@ -2,15 +2,6 @@
 
 #include <map>
 
-#include <QFile>
-#include <QFontMetrics>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QStyle>
-#include <QStyleOption>
-#include <qdrawutil.h>
-
 #include "vcl/forms.h"
 #include "vcl/graphics.h"
 
@@ -35,19 +26,17 @@ KindDefaults DefaultsOf(TBitBtnKind kind) {
 
 // Each kind's glyph is read once and shared by every button of that kind; a missing
 // resource gives no glyph.
-const QPixmap& KindGlyph(TBitBtnKind kind) {
-    static std::map<TBitBtnKind, QPixmap> glyphs;
+const TPixelBuffer* KindGlyph(TBitBtnKind kind) {
+    static std::map<TBitBtnKind, TPixelBuffer> glyphs;
     auto found = glyphs.find(kind);
-    if (found != glyphs.end()) return found->second;
-    QPixmap glyph;
-    if (const char* resource = DefaultsOf(kind).glyphResource) {
-        QFile file(resource);
-        if (file.open(QIODevice::ReadOnly)) {
-            QByteArray bytes = file.readAll();
-            glyph = LoadGlyphImages(std::string(bytes.constData(), static_cast<size_t>(bytes.size()))).normal;
-        }
+    if (found == glyphs.end()) {
+        TPixelBuffer glyph;
+        std::string bytes;
+        const char* resource = DefaultsOf(kind).glyphResource;
+        if (resource != nullptr && backend::ReadResource(resource, bytes)) glyph = LoadGlyphImages(bytes).normal;
+        found = glyphs.emplace(kind, std::move(glyph)).first;
     }
-    return glyphs.emplace(kind, glyph).first->second;
+    return found->second.IsNull() ? nullptr : &found->second;
 }
 
 TBitBtnKind KindFromName(const TLayoutProperty& property) {
@@ -103,20 +92,23 @@ bool AcceleratorMatches(const std::string& typed, const std::string& accelerator
 }
 
 TBitBtn::TBitBtn(TComponent* owner) : TWinControl(owner) {
-    InitWidget();
-    ApplyFocusPolicy();
+    auto peer = backend::CreateButtonPeer(*this);
+    peer_ = peer.get();
+    AttachPeer(std::move(peer));
+    ApplyFocusMode();
 }
 
 void TBitBtn::SetCaption(const std::string& caption) {
     caption_ = caption;
-    update();
+    peer_->SetCaption(caption_);
 }
 
 void TBitBtn::SetKind(TBitBtnKind kind) {
     kind_ = kind;
     glyph_ = KindGlyph(kind);
     if (caption_.empty()) caption_ = DefaultsOf(kind).caption;
-    update();
+    peer_->SetGlyph(glyph_);
+    peer_->SetCaption(caption_);
 }
 
 void TBitBtn::Click() {
@@ -143,100 +135,6 @@ void TBitBtn::SetProperty(const TLayoutProperty& property) {
     } else {
         TWinControl::SetProperty(property);
     }
-}
-
-void TBitBtn::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const QPalette& colours = palette();
-    QRect frame = rect();
-    bool focused = hasFocus();
-    bool down = isDown();
-    painter.fillRect(frame, colours.color(QPalette::Button));
-    if (focused) {
-        // The focused button carries a dark outline around its raised frame.
-        painter.setPen(colours.color(QPalette::Shadow));
-        painter.drawRect(frame.adjusted(0, 0, -1, -1));
-        frame.adjust(1, 1, -1, -1);
-    }
-    if (down) {
-        painter.setPen(colours.color(QPalette::Dark));
-        painter.drawRect(frame.adjusted(0, 0, -1, -1));
-    } else {
-        qDrawWinButton(&painter, frame, colours, false, nullptr);
-    }
-
-    QString text = QString::fromStdString(caption_);
-    QSize textSize = QFontMetrics(font()).size(Qt::TextShowMnemonic | Qt::TextSingleLine, text);
-    int glyphWidth = glyph_.isNull() ? 0 : glyph_.width();
-    int spacing = glyphWidth > 0 && !text.isEmpty() ? 4 : 0;
-    int offset = down ? 1 : 0;
-    int x = (width() - (glyphWidth + spacing + textSize.width())) / 2 + offset;
-    if (glyphWidth > 0) painter.drawPixmap(x, (height() - glyph_.height()) / 2 + offset, glyph_);
-    QRect textRect(x + glyphWidth + spacing, (height() - textSize.height()) / 2 + offset, textSize.width(),
-                   textSize.height());
-    painter.setPen(colours.color(QPalette::ButtonText));
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine, text);
-
-    if (focused) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = rect().adjusted(4, 4, -4, -4);
-        option.backgroundColor = colours.color(QPalette::Button);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
-    }
-}
-
-void TBitBtn::mouseReleaseEvent(QMouseEvent* event) {
-    bool click = event->button() == Qt::LeftButton && isDown() && hitButton(event->position().toPoint());
-    QAbstractButton::mouseReleaseEvent(event);
-    if (click) Guarded(this, [this] { Click(); });
-}
-
-void TBitBtn::keyPressEvent(QKeyEvent* event) {
-    const Qt::KeyboardModifiers held = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    switch (event->key()) {
-    case Qt::Key_Space:
-        if (!event->isAutoRepeat() && held == Qt::NoModifier) setDown(true);
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (held == Qt::NoModifier) Guarded(this, [this] { Click(); });
-        break;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        focusNextPrevChild(true);
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        focusNextPrevChild(false);
-        break;
-    default:
-        QAbstractButton::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-}
-
-void TBitBtn::keyReleaseEvent(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Space || event->isAutoRepeat()) {
-        QAbstractButton::keyReleaseEvent(event);
-        return;
-    }
-    event->accept();
-    if (!isDown()) return;
-    setDown(false);
-    Guarded(this, [this] { Click(); });
-}
-
-void TBitBtn::focusInEvent(QFocusEvent* event) {
-    QAbstractButton::focusInEvent(event);
-    update();
-}
-
-void TBitBtn::focusOutEvent(QFocusEvent* event) {
-    setDown(false);
-    QAbstractButton::focusOutEvent(event);
-    update();
 }
 
 }  // namespace vcl

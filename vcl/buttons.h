@@ -7,13 +7,10 @@
 // Space released or Enter (no Shift, Ctrl, Alt) while it has the focus, or its accelerator
 // character offered by the form. Right/Down and Left/Up move the focus along the tab order.
 // Captions mark the accelerator with "&" ("&&" is a literal "&"; the last mark counts); the
-// mark is drawn as an underline, never registered as a Qt shortcut.
+// mark is drawn as an underline, never registered as a toolkit shortcut.
 #pragma once
 
 #include <string>
-
-#include <QAbstractButton>
-#include <QPixmap>
 
 #include "vcl/controls.h"
 
@@ -31,38 +28,31 @@ std::string CaptionWithoutMarks(const std::string& caption);
 // character only when identical.
 bool AcceleratorMatches(const std::string& typed, const std::string& accelerator);
 
-class TBitBtn : public TWinControl, public QAbstractButton {
+class TBitBtn : public TWinControl {
 public:
     explicit TBitBtn(TComponent* owner);
-    QWidget* Widget() override { return this; }
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
     TBitBtnKind Kind() const { return kind_; }
     // Applies a kind: glyph; the kind's caption only while the button has none.
     void SetKind(TBitBtnKind kind);
-    const QPixmap& Glyph() const { return glyph_; }
-    bool Default() const { return false; }
-    bool Cancel() const { return false; }
+    // The normal image of the kind's glyph, shared by every button of that kind; null for none.
+    const TPixelBuffer* Glyph() const { return glyph_; }
 
     TNotifyEvent OnClick;
-    // What activation does, by kind.
+    // What activation does, by kind; the backend calls it for a click, Space or Enter.
     void Click();
     bool DialogChar(const std::string& character) override;
 
 protected:
     void SetProperty(const TLayoutProperty& property) override;
-    void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    TButtonPeer* peer_ = nullptr;
     std::string caption_;
     TBitBtnKind kind_ = TBitBtnKind::bkCustom;
-    QPixmap glyph_;
+    const TPixelBuffer* glyph_ = nullptr;
 };
 
 }  // namespace vcl

@@ -9,6 +9,9 @@ namespace vcl {
 __attribute__((noinline)) EReadError::EReadError(std::string message)
     : Exception(std::move(message), __builtin_return_address(0)) {}
 
+[[gnu::noinline]] EAbort::EAbort(std::string message)
+    : conversion::Exception(std::move(message), __builtin_return_address(0)) {}
+
 // ---------------------------------------------------------------------------------------------
 // The layout text
 

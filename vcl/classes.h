@@ -31,6 +31,13 @@ public:
     const char* ClassName() const noexcept override { return "EReadError"; }
 };
 
+// The silent exception: it ends an event handler, and the error display shows nothing.
+class EAbort : public conversion::Exception {
+public:
+    explicit EAbort(std::string message = {});
+    const char* ClassName() const noexcept override { return "EAbort"; }
+};
+
 class TObject {
 public:
     virtual ~TObject() = default;

@@ -4,13 +4,7 @@
 #include <cstdlib>
 #include <map>
 
-#include <QFontInfo>
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QStyle>
-#include <QStyleFactory>
-#include <QWidget>
+#include "vcl/forms.h"
 
 namespace vcl {
 
@@ -34,30 +28,8 @@ TColor ColorFromName(const std::string& name) {
     return found->second;
 }
 
-QColor ToQColor(TColor color, const QPalette& system) {
-    switch (color) {
-    case clWindow: return system.color(QPalette::Base);
-    case clWindowText: return system.color(QPalette::WindowText);
-    case clBtnFace: return system.color(QPalette::Button);
-    default: return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                           static_cast<int>((color >> 16) & 0xFF));
-    }
-}
-
-QStyle* WindowsStyle() {
-    // Made on first use and kept for the program's life: widgets may still ask for their
-    // style while they are being destroyed at the very end.
-    static QStyle* style = QStyleFactory::create("Windows");
-    return style;
-}
-
-QPalette WindowsPalette() { return WindowsStyle()->standardPalette(); }
-
 int ScreenPixelsPerInch() {
-    static const int dpi = [] {
-        QScreen* screen = QGuiApplication::primaryScreen();
-        return screen != nullptr ? qRound(screen->logicalDotsPerInch()) : 96;
-    }();
+    static const int dpi = backend::ScreenPixelsPerInch();
     return dpi;
 }
 
@@ -67,37 +39,6 @@ int ScreenPixelsPerInch() {
 int TFont::Size() const { return MulDiv(-height, 72, ScreenPixelsPerInch()); }
 
 void TFont::SetSize(int points) { height = -MulDiv(points, ScreenPixelsPerInch(), 72); }
-
-namespace {
-
-// "MS Sans Serif" is a narrow face: at 15 pixels "Betrag in US-Dollar $:" is 128 pixels wide.
-// The faces that stand in for it where it is missing are wider, so a stand-in is narrowed
-// until that text has about its width again; the line height, and so the scaling, stay.
-constexpr char kNarrowDesignFace[] = "MS Sans Serif";
-constexpr char kWidthReference[] = "Betrag in US-Dollar $:";
-constexpr int kReferenceWidth = 128;
-constexpr int kReferencePixelSize = 15;
-
-void NarrowStandIn(QFont& font) {
-    if (font.family() != QLatin1String(kNarrowDesignFace)) return;
-    if (QFontInfo(font).family().compare(font.family(), Qt::CaseInsensitive) == 0) return;
-    QFont regular = font;
-    regular.setBold(false);
-    const int width = QFontMetrics(regular).horizontalAdvance(QLatin1String(kWidthReference));
-    const int wanted = kReferenceWidth * font.pixelSize() / kReferencePixelSize;
-    if (width <= wanted || width <= 0) return;
-    font.setStretch(std::max(50, 100 * wanted / width));
-}
-
-}  // namespace
-
-QFont TFont::ToQFont() const {
-    QFont font(QString::fromStdString(name));
-    font.setPixelSize(std::max(1, std::abs(height)));
-    font.setBold(bold);
-    NarrowStandIn(font);
-    return font;
-}
 
 bool TFont::SetProperty(const TLayoutProperty& property) {
     if (property.name == "Font.Name") {
@@ -131,67 +72,44 @@ TControl::~TControl() {
     if (parent_ != nullptr) parent_->RemoveControl(this);
 }
 
-void TControl::InitWidget() {
-    QWidget* widget = Widget();
-    widget->setStyle(WindowsStyle());
-    widget->setAttribute(Qt::WA_DeleteOnClose, false);
-    ApplyFont();
-    ApplyColor();
+void TControl::AttachPeer(std::unique_ptr<TControlPeer> peer) {
+    peer_ = std::move(peer);
+    peer_->SetBounds(bounds_);
+    peer_->SetFont(font_);
+    peer_->SetColor(color_);
+    peer_->SetEnabled(enabled_);
+    peer_->SetVisible(visible_ && parent_ != nullptr);
 }
 
 void TControl::SetParent(TWinControl* parent) {
     if (parent_ == parent) return;
     if (parent_ != nullptr) parent_->RemoveControl(this);
     parent_ = parent;
-    Widget()->setParent(parent != nullptr ? parent->Widget() : nullptr);
+    peer_->SetParent(parent != nullptr ? &parent->Peer() : nullptr);
     if (parent_ != nullptr) parent_->AddControl(this);
-    Widget()->setVisible(visible_ && parent_ != nullptr);
+    peer_->SetVisible(visible_ && parent_ != nullptr);
 }
-
-int TControl::Left() const { return Widget()->x(); }
-int TControl::Top() const { return Widget()->y(); }
-int TControl::Width() const { return Widget()->width(); }
-int TControl::Height() const { return Widget()->height(); }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-    Widget()->setGeometry(left, top, std::max(0, width), std::max(0, height));
+    bounds_ = {left, top, std::max(0, width), std::max(0, height)};
+    peer_->SetBounds(bounds_);
 }
 
-void TControl::FontChanged() { ApplyFont(); }
-
-void TControl::ApplyFont() {
-    QWidget* widget = Widget();
-    widget->setFont(font_.ToQFont());
-    QPalette palette = widget->palette();
-    QColor text = ToQColor(font_.color, WindowsPalette());
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::ButtonText, text);
-    widget->setPalette(palette);
-}
+void TControl::FontChanged() { peer_->SetFont(font_); }
 
 void TControl::SetColor(TColor color) {
     color_ = color;
-    ApplyColor();
-}
-
-void TControl::ApplyColor() {
-    QWidget* widget = Widget();
-    QPalette palette = widget->palette();
-    QColor color = ToQColor(color_, WindowsPalette());
-    palette.setColor(QPalette::Window, color);
-    palette.setColor(QPalette::Base, color);
-    widget->setPalette(palette);
+    if (peer_) peer_->SetColor(color_);
 }
 
 void TControl::SetVisible(bool visible) {
     visible_ = visible;
-    Widget()->setVisible(visible && parent_ != nullptr);
+    peer_->SetVisible(visible && parent_ != nullptr);
 }
 
 void TControl::SetEnabled(bool enabled) {
     enabled_ = enabled;
-    Widget()->setEnabled(enabled);
+    peer_->SetEnabled(enabled);
 }
 
 void TControl::ChangeScale(int m, int d) {
@@ -201,7 +119,7 @@ void TControl::ChangeScale(int m, int d) {
     int bottom = MulDiv(Top() + Height(), m, d);
     SetBounds(left, top, right - left, bottom - top);
     font_.SetSize(MulDiv(font_.Size(), m, d));
-    ApplyFont();
+    FontChanged();
 }
 
 bool TControl::DialogChar(const std::string&) { return false; }
@@ -224,18 +142,29 @@ void TControl::SetProperty(const TLayoutProperty& property) {
     } else if (name == "Enabled") {
         SetEnabled(BooleanValue(property));
     } else if (name == "AccessibleName") {
-        Widget()->setAccessibleName(QString::fromStdString(StringValue(property)));
+        SetAccessibleName(StringValue(property));
     } else if (font_.SetProperty(property)) {
-        ApplyFont();
+        FontChanged();
     } else {
         TComponent::SetProperty(property);
     }
+}
+
+void TControl::SetAccessibleName(const std::string& name) {
+    accessibleName_ = name;
+    peer_->SetAccessibleName(name);
 }
 
 // ---------------------------------------------------------------------------------------------
 // TWinControl
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+
+TWinControl::~TWinControl() {
+    // Controls that outlive their parent (owned elsewhere) leave it first, so their peers
+    // never hang from a handle that is gone.
+    while (!controls_.empty()) controls_.back()->SetParent(nullptr);
+}
 
 void TWinControl::AddControl(TControl* control) {
     controls_.push_back(control);
@@ -245,6 +174,7 @@ void TWinControl::AddControl(TControl* control) {
 void TWinControl::RemoveControl(TControl* control) {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
     tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), control), tabList_.end());
+    ControlRemoved(control);
 }
 
 void TWinControl::InsertChild(TComponent* child) {
@@ -267,12 +197,11 @@ void TWinControl::SetTabOrder(int order) {
 
 void TWinControl::SetTabStop(bool tabStop) {
     tabStop_ = tabStop;
-    ApplyFocusPolicy();
+    ApplyFocusMode();
 }
 
-void TWinControl::ApplyFocusPolicy() {
-    Qt::FocusPolicy policy = !TakesFocus() ? Qt::NoFocus : tabStop_ ? Qt::StrongFocus : Qt::ClickFocus;
-    Widget()->setFocusPolicy(policy);
+void TWinControl::ApplyFocusMode() {
+    WinPeer().SetFocusMode(!TakesFocus() ? TFocusMode::None : tabStop_ ? TFocusMode::Tab : TFocusMode::Click);
 }
 
 bool TWinControl::CanFocus() const {
@@ -281,21 +210,19 @@ bool TWinControl::CanFocus() const {
         if (!control->Visible() || !control->Enabled()) return false;
     }
     // The window itself: shown and not disabled by a modal box.
-    return TakesFocus() && control->Widget()->isVisible() && control->Widget()->isEnabled();
+    const auto* form = dynamic_cast<const TCustomForm*>(control);
+    return TakesFocus() && form != nullptr && form->FormPeer().ShownAndEnabled();
 }
 
-bool TWinControl::Focused() const { return Widget()->hasFocus(); }
+bool TWinControl::Focused() const { return WinPeer().Focused(); }
 
-void TWinControl::SetFocus() { Widget()->setFocus(Qt::OtherFocusReason); }
+void TWinControl::SetFocus() {
+    if (TCustomForm* form = GetParentForm(this); form != nullptr && form != this) form->SetActiveControl(this);
+    WinPeer().SetFocus();
+}
 
-void TWinControl::ApplyTabOrder() {
-    QWidget* previous = nullptr;
-    for (TWinControl* control : tabList_) {
-        QWidget* widget = control->Widget();
-        if (widget->focusPolicy() == Qt::NoFocus) continue;
-        if (previous != nullptr) QWidget::setTabOrder(previous, widget);
-        previous = widget;
-    }
+void TWinControl::FocusEntered() {
+    if (TCustomForm* form = GetParentForm(this); form != nullptr && form != this) form->SetActiveControl(this);
 }
 
 void TWinControl::SetProperty(const TLayoutProperty& property) {

@@ -1,22 +1,18 @@
 // Controls: position and size, font, colour, visibility, the tab order and the focus.
 //
-// Every control is a TComponent and, through Widget(), the Qt widget that shows it. The
-// control's form is its owner and its parent; Qt's parent deletes the widget, which takes the
-// control with it.
+// Every control is a TComponent whose form is its owner and its parent. A windowed or painted
+// control owns a peer (vcl/backend.h) that the backend makes from its properties; the control
+// keeps the values and hands each change to its peer.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <QColor>
-#include <QFont>
-#include <QPalette>
-
+#include "vcl/backend.h"
 #include "vcl/classes.h"
-
-class QStyle;
-class QWidget;
+#include "vcl/types.h"
 
 namespace vcl {
 
@@ -24,20 +20,7 @@ namespace vcl {
 //   MulDiv(8, 16, 13) -> 10     MulDiv(-11, 120, 96) -> -14
 int MulDiv(int a, int b, int c);
 
-// Colours as the layout names them: 0x00BBGGRR, or a system colour (0x80000000 | index).
-using TColor = uint32_t;
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clNavy = 0x800000;
-constexpr TColor clWhite = 0xFFFFFF;
-constexpr TColor clWindow = 0x80000005;
-constexpr TColor clWindowText = 0x80000008;
-constexpr TColor clBtnFace = 0x8000000F;
 TColor ColorFromName(const std::string& name);  // "clNavy"; EReadError when unknown
-QColor ToQColor(TColor color, const QPalette& system);
-
-// The classic three-dimensional look for every control inside a window, and its palette.
-QStyle* WindowsStyle();
-QPalette WindowsPalette();
 
 // The logical pixels per inch of the screen, read once.
 int ScreenPixelsPerInch();
@@ -50,7 +33,6 @@ struct TFont {
 
     int Size() const;  // in points
     void SetSize(int points);
-    QFont ToQFont() const;
     // Font.Name, Font.Height, Font.Style, Font.Color, Font.Charset; false for other names.
     bool SetProperty(const TLayoutProperty& property);
 };
@@ -58,7 +40,7 @@ struct TFont {
 class TWinControl;
 
 // Delivers the exception being handled to the application's error display; the one place
-// where errors from event handlers end, so none of them ever reaches Qt.
+// where errors from event handlers end, so none of them ever reaches a toolkit.
 void HandleEventException(TObject* sender);
 
 template <class F>
@@ -75,27 +57,31 @@ public:
     explicit TControl(TComponent* owner);
     ~TControl() override;
 
-    virtual QWidget* Widget() = 0;
-    const QWidget* Widget() const { return const_cast<TControl*>(this)->Widget(); }
+    // The control's native peer; made by each leaf's constructor, never null afterwards.
+    TControlPeer& Peer() const { return *peer_; }
 
     TWinControl* Parent() const { return parent_; }
     void SetParent(TWinControl* parent);
 
-    int Left() const;
-    int Top() const;
-    int Width() const;
-    int Height() const;
-    void SetBounds(int left, int top, int width, int height);
+    int Left() const { return bounds_.left; }
+    int Top() const { return bounds_.top; }
+    int Width() const { return bounds_.width; }
+    int Height() const { return bounds_.height; }
+    TRect BoundsRect() const { return bounds_; }
+    virtual void SetBounds(int left, int top, int width, int height);
 
     TFont& Font() { return font_; }
     const TFont& Font() const { return font_; }
-    void FontChanged();  // applies Font to the widget
+    void FontChanged();  // hands Font to the peer
     TColor Color() const { return color_; }
     void SetColor(TColor color);
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
+    // What a screen reader calls the control, where the layout names it (AccessibleName).
+    const std::string& AccessibleName() const { return accessibleName_; }
+    void SetAccessibleName(const std::string& name);
 
     // Scales position, size and font by m / d (the form's scaling).
     virtual void ChangeScale(int m, int d);
@@ -104,22 +90,26 @@ public:
 
 protected:
     void SetProperty(const TLayoutProperty& property) override;
-    // Applies position, size, font and colour to the widget; run by each leaf's constructor.
-    void InitWidget();
-    virtual void ApplyFont();
-    virtual void ApplyColor();
+    // Takes the peer the leaf's constructor made and gives it the control's properties.
+    void AttachPeer(std::unique_ptr<TControlPeer> peer);
 
 private:
+    std::unique_ptr<TControlPeer> peer_;
     TWinControl* parent_ = nullptr;
+    TRect bounds_;
     TFont font_;
     TColor color_ = clBtnFace;
     bool visible_ = true;
     bool enabled_ = true;
+    std::string accessibleName_;
 };
 
 class TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent* owner);
+    ~TWinControl() override;
+
+    TWinControlPeer& WinPeer() const { return static_cast<TWinControlPeer&>(Peer()); }
 
     int TabOrder() const;
     void SetTabOrder(int order);
@@ -129,21 +119,24 @@ public:
     bool CanFocus() const;
     bool Focused() const;
     void SetFocus();
+    // Controls that never take the focus (the panel) answer false.
+    virtual bool TakesFocus() const { return true; }
 
     // The controls whose parent this is, in creation order, and the tab list.
     const std::vector<TControl*>& Controls() const { return controls_; }
     const std::vector<TWinControl*>& TabList() const { return tabList_; }
-    // Hands the tab list to Qt's focus chain.
-    void ApplyTabOrder();
     // Controls that take typed characters themselves (edit fields) answer true.
     virtual bool WantsCharacters() const { return false; }
+
+    // Reported by the backend: this control has received the keyboard focus.
+    void FocusEntered();
 
 protected:
     void SetProperty(const TLayoutProperty& property) override;
     void InsertChild(TComponent* child) override;
-    // Controls that never take the focus (the panel) answer false.
-    virtual bool TakesFocus() const { return true; }
-    void ApplyFocusPolicy();
+    void ApplyFocusMode();
+    // A control whose parent this was is going away.
+    virtual void ControlRemoved(TControl*) {}
 
 private:
     friend class TControl;

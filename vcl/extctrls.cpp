@@ -1,9 +1,5 @@
 #include "vcl/extctrls.h"
 
-#include <QFile>
-#include <QPainter>
-#include <qdrawutil.h>
-
 namespace vcl {
 
 namespace {
@@ -18,14 +14,16 @@ void ExpectIdentifier(const TLayoutProperty& property, const char* expected) {
 // TPanel
 
 TPanel::TPanel(TComponent* owner) : TWinControl(owner) {
+    auto peer = backend::CreatePanelPeer(*this);
+    peer_ = peer.get();
+    AttachPeer(std::move(peer));
     SetTabStop(false);
-    InitWidget();
-    ApplyFocusPolicy();
 }
 
 void TPanel::SetProperty(const TLayoutProperty& property) {
     if (property.name == "Caption") {
         caption_ = StringValue(property);
+        peer_->SetCaption(caption_);
     } else if (property.name == "BevelOuter") {
         ExpectIdentifier(property, "bvRaised");
     } else {
@@ -33,21 +31,10 @@ void TPanel::SetProperty(const TLayoutProperty& property) {
     }
 }
 
-void TPanel::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    QBrush face = palette().brush(QPalette::Button);
-    qDrawShadePanel(&painter, rect(), palette(), false, 1, &face);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(caption_));
-}
-
 // ---------------------------------------------------------------------------------------------
 // TBevel
 
-TBevel::TBevel(TComponent* owner) : TGraphicControl(owner) {
-    setFocusPolicy(Qt::NoFocus);
-    InitWidget();
-}
+TBevel::TBevel(TComponent* owner) : TGraphicControl(owner) { AttachPeer(backend::CreateBevelPeer(*this)); }
 
 void TBevel::SetProperty(const TLayoutProperty& property) {
     if (property.name == "Shape") {
@@ -59,23 +46,18 @@ void TBevel::SetProperty(const TLayoutProperty& property) {
     }
 }
 
-void TBevel::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    qDrawShadeRect(&painter, rect(), palette(), true, 1, 0, nullptr);
-}
-
 // ---------------------------------------------------------------------------------------------
 // TImage
 
 TImage::TImage(TComponent* owner) : TGraphicControl(owner), picture_(std::make_unique<TPicture>()) {
-    setFocusPolicy(Qt::NoFocus);
-    InitWidget();
+    AttachPeer(backend::CreateImagePeer(*this));
 }
 
 TImage::~TImage() = default;
 
-QRect TImage::DestRect() const {
-    return FitPictureRect(QSize(picture_->Width(), picture_->Height()), size(), stretch_, proportional_, center_);
+TRect TImage::DestRect() const {
+    return FitPictureRect({picture_->Width(), picture_->Height()}, {Width(), Height()}, stretch_, proportional_,
+                          center_);
 }
 
 void TImage::SetProperty(const TLayoutProperty& property) {
@@ -105,30 +87,22 @@ void TImage::LoadPicture(const TLayoutProperty& property) {
     if (data.kind == TLayoutValue::Kind::Binary) {
         bytes = data.text;
     } else if (data.kind == TLayoutValue::Kind::String) {
-        QFile file(QString::fromStdString(data.text));
-        if (file.open(QIODevice::ReadOnly)) {
-            QByteArray content = file.readAll();
-            bytes.assign(content.constData(), static_cast<size_t>(content.size()));
-        }
+        if (!ReadPictureBytes(data.text, bytes)) bytes.clear();
     } else {
         InvalidValue(property);
     }
     picture_->LoadFromLayout(value.items[0].text, bytes);
-    update();
+    Peer().Invalidate();
 }
 
-void TImage::paintEvent(QPaintEvent*) {
+void TImage::Paint(TCanvas& canvas) {
     TGraphic* graphic = picture_->Graphic();
     if (graphic == nullptr || graphic->Empty() || drawFailed_) return;
-    QPainter painter(this);
-    // A picture that cannot be drawn (corrupt data) is reported once, then left blank, so
-    // the error box does not come back with every repaint.
     try {
-        graphic->Draw(painter, DestRect());
+        graphic->Draw(canvas, DestRect());
     } catch (...) {
         drawFailed_ = true;
-        painter.end();
-        HandleEventException(this);
+        throw;
     }
 }
 

@@ -10,54 +10,52 @@
 #include <memory>
 #include <string>
 
-#include <QWidget>
-
 #include "vcl/controls.h"
 #include "vcl/graphics.h"
 
 namespace vcl {
 
-class TPanel : public TWinControl, public QWidget {
+class TPanel : public TWinControl {
 public:
     explicit TPanel(TComponent* owner);
-    QWidget* Widget() override { return this; }
     const std::string& Caption() const { return caption_; }
+    bool TakesFocus() const override { return false; }
 
 protected:
     void SetProperty(const TLayoutProperty& property) override;
-    bool TakesFocus() const override { return false; }
-    void paintEvent(QPaintEvent* event) override;
 
 private:
+    TCaptionPeer* peer_ = nullptr;
     std::string caption_;
 };
 
-class TBevel : public TGraphicControl, public QWidget {
+class TBevel : public TGraphicControl {
 public:
     explicit TBevel(TComponent* owner);
-    QWidget* Widget() override { return this; }
 
 protected:
     void SetProperty(const TLayoutProperty& property) override;
-    void paintEvent(QPaintEvent* event) override;
 };
 
-class TImage : public TGraphicControl, public QWidget {
+class TImage : public TGraphicControl {
 public:
     explicit TImage(TComponent* owner);
     ~TImage() override;
-    QWidget* Widget() override { return this; }
 
     TPicture& Picture() { return *picture_; }
     bool Stretch() const { return stretch_; }
     bool Proportional() const { return proportional_; }
     bool Center() const { return center_; }
     // Where the picture is drawn inside the box, by the fitting rule.
-    QRect DestRect() const;
+    TRect DestRect() const;
+
+    // Reported by the backend: the box is painted. A picture that cannot be drawn (corrupt
+    // data) throws once, for the backend to end its painting and hand the error to
+    // HandleEventException; from then on the box is left blank.
+    void Paint(TCanvas& canvas);
 
 protected:
     void SetProperty(const TLayoutProperty& property) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void LoadPicture(const TLayoutProperty& property);

@@ -1,14 +1,12 @@
 #include "vcl/graphics.h"
 
-#include <QFile>
-#include <QGuiApplication>
-#include <QPainter>
-#include <QScreen>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 
 namespace vcl {
 
@@ -16,16 +14,26 @@ EInvalidGraphic::EInvalidGraphic(std::string message) : conversion::Exception(st
 
 namespace {
 
-std::string ReadFileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInvalidGraphic("Bild \"" + path.toStdString() + "\" kann nicht gelesen werden");
-    return file.readAll().toStdString();
+std::string ReadFileBytes(const std::string& path) {
+    std::string bytes;
+    if (!ReadPictureBytes(path, bytes)) throw EInvalidGraphic("Bild \"" + path + "\" kann nicht gelesen werden");
+    return bytes;
 }
 
 }  // namespace
 
-void TGraphic::LoadFromFile(const QString& path) {
+bool ReadPictureBytes(const std::string& path, std::string& bytes) {
+    if (path.starts_with(":/")) return backend::ReadResource(path, bytes);
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    std::ostringstream content;
+    content << file.rdbuf();
+    if (file.bad()) return false;
+    bytes = std::move(content).str();
+    return true;
+}
+
+void TGraphic::LoadFromFile(const std::string& path) {
     LoadFromBytes(ReadFileBytes(path));
 }
 
@@ -36,6 +44,7 @@ namespace {
 constexpr std::uint32_t kCoreHeaderSize = 12;  // OS/2 1.x header: 16-bit sizes, 3-byte palette
 constexpr std::uint32_t kInfoHeaderSize = 40;  // Windows header and its longer successors
 constexpr std::uint32_t kNoCompression = 0;
+constexpr int kGlyphBitsPerPixel = 4;   // the glyphs' 16 colours: the one depth read
 
 [[noreturn]] void BadBitmap(const std::string& reason) {
     throw EInvalidGraphic("Ungültiges Bitmap: " + reason);
@@ -73,7 +82,7 @@ struct BmpLayout {
     std::int64_t height = 0;     // always positive here
     bool topDown = false;
     int bitsPerPixel = 0;
-    std::vector<QRgb> palette;
+    std::vector<TPixel> palette;
     std::size_t pixels = 0;      // offset of the first stored row
     std::size_t rowBytes = 0;
 };
@@ -98,8 +107,7 @@ void ReadHeader(const ByteReader& in, std::size_t header, BmpLayout& bmp) {
     }
     bmp.topDown = height < 0;
     bmp.height = height < 0 ? -height : height;
-    static const int kDepths[] = {1, 4, 8, 16, 24, 32};
-    if (std::find(std::begin(kDepths), std::end(kDepths), bmp.bitsPerPixel) == std::end(kDepths))
+    if (bmp.bitsPerPixel != kGlyphBitsPerPixel)
         BadBitmap("Farbtiefe " + std::to_string(bmp.bitsPerPixel) + " wird nicht gelesen");
     if (bmp.width <= 0 || bmp.height <= 0) BadBitmap("Breite oder Höhe ist nicht positiv");
     if (bmp.width * bmp.height > kMaxPicturePixels) BadBitmap("zu groß");
@@ -107,7 +115,6 @@ void ReadHeader(const ByteReader& in, std::size_t header, BmpLayout& bmp) {
 }
 
 void ReadPalette(const ByteReader& in, BmpLayout& bmp) {
-    if (bmp.bitsPerPixel > 8) return;
     const bool core = bmp.headerSize == kCoreHeaderSize;
     std::uint32_t count = core ? 0 : in.U32(bmp.header + 32);
     const std::uint32_t full = 1u << bmp.bitsPerPixel;
@@ -117,35 +124,18 @@ void ReadPalette(const ByteReader& in, BmpLayout& bmp) {
     if (!in.Has(start, count * entry)) BadBitmap("die Farbtabelle ist unvollständig");
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t at = start + i * entry;
-        bmp.palette.push_back(qRgb(int(in.U8(at + 2)), int(in.U8(at + 1)), int(in.U8(at))));
+        bmp.palette.push_back(OpaquePixel(in.U8(at + 2), in.U8(at + 1), in.U8(at)));
     }
 }
 
-QRgb PixelAt(const BmpLayout& bmp, const unsigned char* row, std::int64_t x) {
-    switch (bmp.bitsPerPixel) {
-    case 1:
-    case 4:
-    case 8: {
-        const int bits = bmp.bitsPerPixel;
-        const std::int64_t bit = x * bits;
-        const int shift = 8 - bits - static_cast<int>(bit % 8);
-        const unsigned index = (row[bit / 8] >> shift) & ((1u << bits) - 1);
-        if (index >= bmp.palette.size()) BadBitmap("Farbindex außerhalb der Farbtabelle");
-        return bmp.palette[index];
-    }
-    case 16: {  // 5 bits each of red, green and blue, widened so that 31 gives 255
-        const unsigned v = row[x * 2] | row[x * 2 + 1] << 8;
-        auto widen = [](unsigned c) { return int(c << 3 | c >> 2); };
-        return qRgb(widen(v >> 10 & 31), widen(v >> 5 & 31), widen(v & 31));
-    }
-    case 24:
-        return qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
-    default:
-        return qRgb(row[x * 4 + 2], row[x * 4 + 1], row[x * 4]);
-    }
+// Two pixels a byte, the left one in the high nibble.
+TPixel PixelAt(const BmpLayout& bmp, const unsigned char* row, std::int64_t x) {
+    const unsigned index = (x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2]) & 0x0F;
+    if (index >= bmp.palette.size()) BadBitmap("Farbindex außerhalb der Farbtabelle");
+    return bmp.palette[index];
 }
 
-QImage DecodeBmp(const std::string& bytes) {
+TPixelBuffer DecodeBmp(const std::string& bytes) {
     const ByteReader in(bytes);
     const bool fileHeader = bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
     BmpLayout bmp;
@@ -156,30 +146,30 @@ QImage DecodeBmp(const std::string& bytes) {
     const auto rows = static_cast<std::size_t>(bmp.height);
     if (!in.Has(bmp.pixels, bmp.rowBytes * rows)) BadBitmap("die Bildpunkte sind unvollständig");
 
-    QImage image(static_cast<int>(bmp.width), static_cast<int>(bmp.height), QImage::Format_RGB32);
-    if (image.isNull()) BadBitmap("kein Speicher für das Bild");
+    TPixelBuffer image = TPixelBuffer::Make(static_cast<int>(bmp.width), static_cast<int>(bmp.height), TPixelFormat::Argb32);
     for (std::size_t stored = 0; stored < rows; ++stored) {
         const unsigned char* row = in.At(bmp.pixels + stored * bmp.rowBytes);
         const int y = static_cast<int>(bmp.topDown ? stored : rows - 1 - stored);
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (std::int64_t x = 0; x < bmp.width; ++x) line[x] = PixelAt(bmp, row, x);
+        for (std::int64_t x = 0; x < bmp.width; ++x) image.SetPixel(static_cast<int>(x), y, PixelAt(bmp, row, x));
     }
     return image;
 }
 
-QRgb BottomLeft(const QImage& image) {
-    return image.pixel(0, image.height() - 1);
+TPixel BottomLeft(const TPixelBuffer& image) {
+    return image.PixelAt(0, image.height - 1);
 }
 
-QPixmap MaskedGlyph(const QImage& part) {
-    QImage masked = part.convertToFormat(QImage::Format_ARGB32);
-    const QRgb transparent = BottomLeft(part) | 0xff000000u;
-    for (int y = 0; y < masked.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
-        for (int x = 0; x < masked.width(); ++x)
-            if ((line[x] | 0xff000000u) == transparent) line[x] = 0;
+// The square at column `left` of a glyph bitmap, its transparent colour's pixels cleared.
+TPixelBuffer MaskedGlyph(const TPixelBuffer& image, int left, int side) {
+    TPixelBuffer masked = TPixelBuffer::Make(side, side, TPixelFormat::Argb32);
+    const TPixel transparent = image.PixelAt(left, side - 1) | 0xff000000u;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const TPixel pixel = image.PixelAt(left + x, y);
+            masked.SetPixel(x, y, (pixel | 0xff000000u) == transparent ? 0 : pixel);
+        }
     }
-    return QPixmap::fromImage(masked);
+    return masked;
 }
 
 }  // namespace
@@ -188,22 +178,22 @@ void TBitmap::LoadFromBytes(const std::string& bytes) {
     image_ = DecodeBmp(bytes);
 }
 
-void TBitmap::Draw(QPainter& painter, const QRect& dest) {
-    DrawStretched(painter, dest, image_);
+void TBitmap::Draw(TCanvas& canvas, const TRect& dest) {
+    DrawStretched(canvas, dest, image_);
 }
 
-QColor TBitmap::TransparentColor() const {
-    return image_.isNull() ? QColor() : QColor(BottomLeft(image_));
+TPixel TBitmap::TransparentColor() const {
+    return image_.IsNull() ? 0 : BottomLeft(image_);
 }
 
 TGlyphImages SplitGlyph(const TBitmap& bitmap) {
-    const QImage& image = bitmap.Image();
-    const int side = image.height();
-    if (image.isNull() || (image.width() != side && image.width() != 2 * side))
+    const TPixelBuffer& image = bitmap.Image();
+    const int side = image.height;
+    if (image.IsNull() || (image.width != side && image.width != 2 * side))
         throw EInvalidGraphic("Ungültiges Glyphen-Bitmap: erwartet ein oder zwei quadratische Bilder nebeneinander");
     TGlyphImages glyph;
-    glyph.normal = MaskedGlyph(image.copy(0, 0, side, side));
-    if (image.width() == 2 * side) glyph.disabled = MaskedGlyph(image.copy(side, 0, side, side));
+    glyph.normal = MaskedGlyph(image, 0, side);
+    if (image.width == 2 * side) glyph.disabled = MaskedGlyph(image, side, side);
     return glyph;
 }
 
@@ -225,62 +215,47 @@ int SourceIndex(int at, int start, int length, int sourceLength) {
 }
 
 // The part of dest (an area of span.size(), placed at span.topLeft()) that covers `part`.
-QImage StretchPart(const QImage& source, const QRect& span, const QRect& part) {
-    QImage src = source;
-    if (src.depth() < 8) src = src.convertToFormat(QImage::Format_RGB32);
-    QImage out(part.size(), src.format());
-    if (out.isNull()) return out;
-    out.setColorTable(src.colorTable());
-    const int bytesPerPixel = src.depth() / 8;
-    for (int y = 0; y < part.height(); ++y) {
-        const int sy = SourceIndex(part.top() + y, span.top(), span.height(), src.height());
-        const uchar* from = src.constScanLine(sy);
-        uchar* to = out.scanLine(y);
-        for (int x = 0; x < part.width(); ++x) {
-            const int sx = SourceIndex(part.left() + x, span.left(), span.width(), src.width());
+TPixelBuffer StretchPart(const TPixelBuffer& source, const TRect& span, const TRect& part) {
+    TPixelBuffer out = TPixelBuffer::Make(part.width, part.height, source.format);
+    if (out.IsNull()) return out;
+    out.palette = source.palette;
+    const int bytesPerPixel = BytesPerPixel(source.format);
+    for (int y = 0; y < part.height; ++y) {
+        const int sy = SourceIndex(part.top + y, span.top, span.height, source.height);
+        const uint8_t* from = source.Row(sy);
+        uint8_t* to = out.Row(y);
+        for (int x = 0; x < part.width; ++x) {
+            const int sx = SourceIndex(part.left + x, span.left, span.width, source.width);
             std::copy_n(from + sx * bytesPerPixel, bytesPerPixel, to + x * bytesPerPixel);
         }
     }
     return out;
 }
 
-// The area a painter can actually show, in the coordinates it is drawn with.
-QRect VisibleArea(const QPainter& painter) {
-    bool invertible = false;
-    const QTransform toUser = painter.worldTransform().inverted(&invertible);
-    if (!invertible) return {};
-    QRect area = toUser.mapRect(painter.window());
-    if (painter.hasClipping()) area &= painter.clipBoundingRect().toAlignedRect();
-    return area;
-}
-
 }  // namespace
 
-QImage StretchNearest(const QImage& image, QSize size) {
-    if (image.isNull() || size.isEmpty()) return {};
-    const QRect span(QPoint(0, 0), size);
+TPixelBuffer StretchNearest(const TPixelBuffer& image, TSize size) {
+    if (image.IsNull() || size.IsEmpty()) return {};
+    const TRect span{0, 0, size.width, size.height};
     return StretchPart(image, span, span);
 }
 
-void DrawStretched(QPainter& painter, const QRect& dest, const QImage& image) {
-    if (image.isNull() || dest.isEmpty()) return;
-    const QRect part = dest & VisibleArea(painter);
-    if (part.isEmpty()) return;
-    const QImage stretched = StretchPart(image, dest, part);
-    if (stretched.isNull()) return;
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(part.topLeft(), stretched);
-    painter.restore();
+void DrawStretched(TCanvas& canvas, const TRect& dest, const TPixelBuffer& image) {
+    if (image.IsNull() || dest.IsEmpty()) return;
+    const TRect part = Intersect(dest, canvas.VisibleArea());
+    if (part.IsEmpty()) return;
+    const TPixelBuffer stretched = StretchPart(image, dest, part);
+    if (stretched.IsNull()) return;
+    canvas.DrawPixels(part.TopLeft(), stretched);
 }
 
 // ---- Fitting -------------------------------------------------------------------------------
 
-QRect FitPictureRect(QSize picture, QSize box, bool stretch, bool proportional, bool center) {
-    const int cw = std::max(box.width(), 0);
-    const int ch = std::max(box.height(), 0);
-    int w = picture.width();
-    int h = picture.height();
+TRect FitPictureRect(TSize picture, TSize box, bool stretch, bool proportional, bool center) {
+    const int cw = std::max(box.width, 0);
+    const int ch = std::max(box.height, 0);
+    int w = picture.width;
+    int h = picture.height;
     if (stretch) {
         if (proportional && w > 0 && h > 0) {
             const double q = static_cast<double>(w) / static_cast<double>(h);
@@ -300,8 +275,11 @@ QRect FitPictureRect(QSize picture, QSize box, bool stretch, bool proportional, 
             h = ch;
         }
     }
-    QRect result(0, 0, w, h);
-    if (center) result.translate((cw - w) / 2, (ch - h) / 2);
+    TRect result{0, 0, w, h};
+    if (center) {
+        result.left = (cw - w) / 2;
+        result.top = (ch - h) / 2;
+    }
     return result;
 }
 
@@ -314,16 +292,11 @@ std::function<int()>& DepthSource() {
     return source;
 }
 
-int ScreenDepthFromQt() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->depth() : 24;
-}
-
 }  // namespace
 
 int DisplayColorDepth() {
     const auto& source = DepthSource();
-    return source ? source() : ScreenDepthFromQt();
+    return source ? source() : backend::ScreenColorDepth();
 }
 
 void SetDisplayColorDepthSource(std::function<int()> source) {
@@ -341,9 +314,8 @@ std::map<std::string, TPictureKind>& PictureKinds() {
 
 }  // namespace
 
-void RegisterPictureKind(const std::string& className, std::vector<std::string> extensions,
-                         const std::string& description, GraphicFactory factory) {
-    PictureKinds()[className] = TPictureKind{className, std::move(extensions), description, std::move(factory)};
+void RegisterPictureKind(const std::string& className, GraphicFactory factory) {
+    PictureKinds()[className] = TPictureKind{className, std::move(factory)};
 }
 
 void UnregisterPictureKind(const std::string& className) {
@@ -367,8 +339,8 @@ int TPicture::Width() const { return graphic_ ? graphic_->Width() : 0; }
 int TPicture::Height() const { return graphic_ ? graphic_->Height() : 0; }
 bool TPicture::Empty() const { return !graphic_ || graphic_->Empty(); }
 
-void TPicture::Draw(QPainter& painter, const QRect& dest) {
-    if (graphic_) graphic_->Draw(painter, dest);
+void TPicture::Draw(TCanvas& canvas, const TRect& dest) {
+    if (graphic_) graphic_->Draw(canvas, dest);
 }
 
 void TPicture::LoadFromLayout(const std::string& className, const std::string& bytes) {
@@ -382,7 +354,7 @@ void TPicture::LoadFromLayout(const std::string& className, const std::string& b
     graphic_ = std::move(graphic);
 }
 
-void TPicture::LoadFromResource(const std::string& className, const QString& path) {
+void TPicture::LoadFromResource(const std::string& className, const std::string& path) {
     if (!FindPictureKind(className)) {
         graphic_.reset();
         return;

@@ -8,15 +8,8 @@
 //
 //   TPicture picture;
 //   picture.LoadFromLayout("TJPEGImage", jpegBytes);   // kind not registered -> empty picture
-//   QRect r = FitPictureRect({181, 135}, {136, 101}, true, true, false);   // -> 0, 0, 136 x 101
+//   TRect r = FitPictureRect({181, 135}, {136, 101}, true, true, false);   // -> 0, 0, 136 x 101
 #pragma once
-
-#include <QColor>
-#include <QImage>
-#include <QPixmap>
-#include <QRect>
-#include <QSize>
-#include <QString>
 
 #include <functional>
 #include <memory>
@@ -24,8 +17,8 @@
 #include <vector>
 
 #include "conversion/exceptions.h"
-
-class QPainter;
+#include "vcl/backend.h"
+#include "vcl/types.h"
 
 namespace vcl {
 
@@ -40,6 +33,10 @@ public:
     const char* ClassName() const noexcept override { return "EInvalidGraphic"; }
 };
 
+// The bytes of a file, or of a resource compiled into the program (":/resources/BBHELP.bmp");
+// false when there is no such thing to read.
+bool ReadPictureBytes(const std::string& path, std::string& bytes);
+
 // A picture that can be sized, drawn and loaded from its stored bytes.
 class TGraphic {
 public:
@@ -48,37 +45,37 @@ public:
     virtual int Height() const = 0;
     virtual bool Empty() const = 0;
     // Draws the whole picture stretched into dest by dropping or repeating rows and columns.
-    virtual void Draw(QPainter& painter, const QRect& dest) = 0;
+    virtual void Draw(TCanvas& canvas, const TRect& dest) = 0;
     // Replaces the picture by the one the bytes hold; throws EInvalidGraphic when they are not one.
     virtual void LoadFromBytes(const std::string& bytes) = 0;
-    // The same with the bytes of a file or Qt resource (":/resources/BBHELP.bmp"); a file that
-    // cannot be read throws EInvalidGraphic.
-    void LoadFromFile(const QString& path);
+    // The same with the bytes of a file or resource (ReadPictureBytes); one that cannot be read
+    // throws EInvalidGraphic.
+    void LoadFromFile(const std::string& path);
 };
 
 // A device-independent bitmap read from BMP bytes (with or without the 14-byte file header):
-// uncompressed 1, 4, 8, 16, 24 and 32 bits per pixel, bottom-up and top-down rows.
+// uncompressed, 4 bits per pixel (16 colours, as the glyphs are), bottom-up and top-down rows.
 class TBitmap : public TGraphic {
 public:
-    int Width() const override { return image_.width(); }
-    int Height() const override { return image_.height(); }
-    bool Empty() const override { return image_.isNull(); }
-    void Draw(QPainter& painter, const QRect& dest) override;
+    int Width() const override { return image_.width; }
+    int Height() const override { return image_.height; }
+    bool Empty() const override { return image_.IsNull(); }
+    void Draw(TCanvas& canvas, const TRect& dest) override;
     void LoadFromBytes(const std::string& bytes) override;
 
-    // The colour of the bottom-left pixel; invalid for an empty bitmap.
-    QColor TransparentColor() const;
-    // The pixels, as 32-bit RGB.
-    const QImage& Image() const { return image_; }
+    // The colour of the bottom-left pixel (0xFFRRGGBB); 0 for an empty bitmap.
+    TPixel TransparentColor() const;
+    // The pixels, opaque Argb32.
+    const TPixelBuffer& Image() const { return image_; }
 
 private:
-    QImage image_;
+    TPixelBuffer image_;
 };
 
-// The two images of a button glyph, with the transparent colour masked out.
+// The two images of a button glyph, with the transparent colour masked out (alpha 0).
 struct TGlyphImages {
-    QPixmap normal;
-    QPixmap disabled;  // null when the bitmap holds only one image
+    TPixelBuffer normal;
+    TPixelBuffer disabled;  // null when the bitmap holds only one image
 };
 
 // Splits a glyph bitmap of one or two square images side by side (18 x 18 or 36 x 18) into
@@ -90,22 +87,22 @@ TGlyphImages LoadGlyphImages(const std::string& bmpBytes);
 
 // Draws image stretched into dest, nearest neighbour: destination pixel (x, y) shows source
 // pixel (x * w / dest.width, y * h / dest.height), no averaging, no smoothing. Only the part of
-// dest that the painter can show is computed, so a huge dest costs no memory.
-void DrawStretched(QPainter& painter, const QRect& dest, const QImage& image);
+// dest that the canvas can show is computed, so a huge dest costs no memory.
+void DrawStretched(TCanvas& canvas, const TRect& dest, const TPixelBuffer& image);
 
 // The nearest-neighbour stretch of image to size, by the same rule as DrawStretched.
-QImage StretchNearest(const QImage& image, QSize size);
+TPixelBuffer StretchNearest(const TPixelBuffer& image, TSize size);
 
 // Where TImage draws a picture of the given size in its box (origin at the box's top left).
 //   stretch and proportional: the largest rectangle of the picture's proportions that fits,
 //     with q = w / h in double precision and truncated sides;
 //   stretch only: the whole box;   no stretch: the picture's own size;
 //   center: the rectangle is centred in the box (offsets truncated toward zero).
-QRect FitPictureRect(QSize picture, QSize box, bool stretch, bool proportional, bool center);
+TRect FitPictureRect(TSize picture, TSize box, bool stretch, bool proportional, bool center);
 
 // The colour depth of the display, in bits per pixel, as the layer reports it. By default the
-// primary screen's depth from Qt (24 when there is no screen); tests may set their own source
-// and reset it with an empty function.
+// backend's primary screen depth; tests may set their own source and reset it with an empty
+// function.
 int DisplayColorDepth();
 void SetDisplayColorDepthSource(std::function<int()> source);
 
@@ -114,15 +111,12 @@ void SetDisplayColorDepthSource(std::function<int()> source);
 using GraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
 
 struct TPictureKind {
-    std::string className;                // "TJPEGImage"
-    std::vector<std::string> extensions;  // "jpeg", "jpg"
-    std::string description;              // "JPEG-Grafikdatei"
+    std::string className;  // "TJPEGImage"
     GraphicFactory factory;
 };
 
 // Registers a kind under its class name; registering the same class name again replaces it.
-void RegisterPictureKind(const std::string& className, std::vector<std::string> extensions,
-                         const std::string& description, GraphicFactory factory);
+void RegisterPictureKind(const std::string& className, GraphicFactory factory);
 void UnregisterPictureKind(const std::string& className);
 // The registered kind of that class name, or null; valid until that kind is unregistered or
 // registered again.
@@ -141,14 +135,15 @@ public:
     int Width() const;
     int Height() const;
     bool Empty() const;
-    void Draw(QPainter& painter, const QRect& dest);
+    void Draw(TCanvas& canvas, const TRect& dest);
 
     // The graphic of class className made from its bytes. A class name that is not registered
     // leaves the picture empty without any error; bytes the kind cannot read throw EInvalidGraphic.
     void LoadFromLayout(const std::string& className, const std::string& bytes);
-    // The same with the bytes taken from a file or Qt resource path (":/geld.jpg"); the file is
-    // read only when the kind is registered, and one that cannot be read throws EInvalidGraphic.
-    void LoadFromResource(const std::string& className, const QString& path);
+    // The same with the bytes taken from a file or resource path (":/resources/geld.jpg"); the
+    // file is read only when the kind is registered, and one that cannot be read throws
+    // EInvalidGraphic.
+    void LoadFromResource(const std::string& className, const std::string& path);
     // The classic stored form: one byte n, the class name in n bytes, then the graphic's bytes.
     void LoadFromStoredData(const std::string& data);
 

@@ -1,7 +1,5 @@
 #include "vcl/jpeg.h"
 
-#include <QPainter>
-
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
@@ -96,35 +94,34 @@ void ChooseOutput(jpeg_decompress_struct& info, int colors) {
     }
 }
 
-QImage AllocateOutput(const jpeg_decompress_struct& info) {
+TPixelBuffer AllocateOutput(const jpeg_decompress_struct& info) {
     if (static_cast<long long>(info.output_width) * info.output_height > kMaxPicturePixels)
         throw EJPEG("JPEG-Fehler: das Bild ist zu groß");
-    const auto format = info.quantize_colors ? QImage::Format_Indexed8 : QImage::Format_RGB888;
-    QImage image(static_cast<int>(info.output_width), static_cast<int>(info.output_height), format);
-    if (image.isNull()) throw EJPEG("JPEG-Fehler: kein Speicher für ein Bild von "
+    const auto format = info.quantize_colors ? TPixelFormat::Indexed8 : TPixelFormat::Rgb24;
+    TPixelBuffer image = TPixelBuffer::Make(static_cast<int>(info.output_width), static_cast<int>(info.output_height), format);
+    if (image.IsNull()) throw EJPEG("JPEG-Fehler: kein Speicher für ein Bild von "
                                     + std::to_string(info.output_width) + " × "
                                     + std::to_string(info.output_height) + " Punkten");
     return image;
 }
 
-void TakeColorMap(const jpeg_decompress_struct& info, QImage& image) {
-    QList<QRgb> table;
+void TakeColorMap(const jpeg_decompress_struct& info, TPixelBuffer& image) {
+    image.palette.clear();
     for (int i = 0; i < info.actual_number_of_colors; ++i)
-        table.append(qRgb(info.colormap[0][i], info.colormap[1][i], info.colormap[2][i]));
-    image.setColorTable(table);
+        image.palette.push_back(OpaquePixel(info.colormap[0][i], info.colormap[1][i], info.colormap[2][i]));
 }
 
 }  // namespace
 
-QImage DecodeJpeg(const std::string& bytes, int colors) {
+TPixelBuffer DecodeJpeg(const std::string& bytes, int colors) {
     Decompression decompression;
     decompression.ReadHeader(bytes);
     jpeg_decompress_struct& info = decompression.Info();
     ChooseOutput(info, colors);
     decompression.Guard([](j_decompress_ptr c) { jpeg_calc_output_dimensions(c); });
-    QImage image = AllocateOutput(info);
-    uchar* const bits = image.bits();
-    const auto stride = static_cast<std::size_t>(image.bytesPerLine());
+    TPixelBuffer image = AllocateOutput(info);
+    uint8_t* const bits = image.bytes.data();
+    const std::size_t stride = image.Stride();
     decompression.Guard([bits, stride](j_decompress_ptr c) {
         jpeg_start_decompress(c);
         while (c->output_scanline < c->output_height) {
@@ -143,12 +140,12 @@ void TJPEGImage::LoadFromBytes(const std::string& bytes) {
     width_ = static_cast<int>(header.Info().image_width);
     height_ = static_cast<int>(header.Info().image_height);
     bytes_ = bytes;
-    bitmap_ = QImage();
+    bitmap_ = TPixelBuffer();
     decodeFailed_ = false;
 }
 
 void TJPEGImage::DIBNeeded() {
-    if (!bitmap_.isNull() || decodeFailed_ || bytes_.empty()) return;
+    if (!bitmap_.IsNull() || decodeFailed_ || bytes_.empty()) return;
     const int colors = DisplayColorDepth() <= 8 ? kPaletteColors : 0;
     try {
         bitmap_ = DecodeJpeg(bytes_, colors);
@@ -159,14 +156,13 @@ void TJPEGImage::DIBNeeded() {
     }
 }
 
-void TJPEGImage::Draw(QPainter& painter, const QRect& dest) {
+void TJPEGImage::Draw(TCanvas& canvas, const TRect& dest) {
     DIBNeeded();
-    DrawStretched(painter, dest, bitmap_);
+    DrawStretched(canvas, dest, bitmap_);
 }
 
 void RegisterJpegPictureKind() {
-    RegisterPictureKind("TJPEGImage", {"jpeg", "jpg"}, "JPEG-Grafikdatei",
-                        [] { return std::make_unique<TJPEGImage>(); });
+    RegisterPictureKind("TJPEGImage", [] { return std::make_unique<TJPEGImage>(); });
 }
 
 void UnregisterJpegPictureKind() {

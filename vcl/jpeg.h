@@ -11,8 +11,6 @@
 //   UnregisterJpegPictureKind();          // at the end
 #pragma once
 
-#include <QImage>
-
 #include <string>
 
 #include "vcl/graphics.h"
@@ -35,29 +33,29 @@ public:
     int Height() const override { return height_; }
     bool Empty() const override { return bytes_.empty(); }
     // Decodes on first use. A decoding failure throws EJPEG once; the picture then draws nothing.
-    void Draw(QPainter& painter, const QRect& dest) override;
+    void Draw(TCanvas& canvas, const TRect& dest) override;
     // Keeps the bytes and reads the header; throws EJPEG when they are not a readable JPEG header.
     void LoadFromBytes(const std::string& bytes) override;
 
     // Decodes now unless already done (or already failed, which throws nothing further).
     void DIBNeeded();
-    // The decoded picture: RGB888, or Indexed8 with at most 236 colours; null before decoding.
-    const QImage& Bitmap() const { return bitmap_; }
+    // The decoded picture: Rgb24, or Indexed8 with at most 236 colours; null before decoding.
+    const TPixelBuffer& Bitmap() const { return bitmap_; }
     const std::string& Bytes() const { return bytes_; }
 
 private:
     std::string bytes_;
     int width_ = 0;
     int height_ = 0;
-    QImage bitmap_;
+    TPixelBuffer bitmap_;
     bool decodeFailed_ = false;
 };
 
-// Decodes JPEG bytes as TJPEGImage does: RGB888, or Indexed8 of at most `colors` colours when
+// Decodes JPEG bytes as TJPEGImage does: Rgb24, or Indexed8 of at most `colors` colours when
 // colors > 0. Throws EJPEG on any error or warning from libjpeg (corrupt or truncated data).
-QImage DecodeJpeg(const std::string& bytes, int colors = 0);
+TPixelBuffer DecodeJpeg(const std::string& bytes, int colors = 0);
 
-// The JPEG picture kind: class "TJPEGImage", extensions "jpeg" and "jpg", "JPEG-Grafikdatei".
+// The JPEG picture kind, class "TJPEGImage".
 void RegisterJpegPictureKind();
 void UnregisterJpegPictureKind();
 

@@ -8,47 +8,40 @@
 
 #include <string>
 
-#include <QBasicTimer>
-#include <QLabel>
-#include <QLineEdit>
-#include <QWidget>
-
 #include "vcl/controls.h"
 
 namespace vcl {
 
-class TLabel : public TGraphicControl, public QLabel {
+class TLabel : public TGraphicControl {
 public:
     explicit TLabel(TComponent* owner);
-    QWidget* Widget() override { return this; }
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
     bool AutoSize() const { return autoSize_; }
     void AdjustBounds();
-    // The field this label names for a screen reader (its row's edit field); no shortcut.
-    void SetLabelled(QWidget* field);
+    // This label names `field` for a screen reader (it is on the field's row).
+    void SetLabelled(TWinControl& field);
 
 protected:
     void SetProperty(const TLayoutProperty& property) override;
     void Loaded() override { AdjustBounds(); }
     void ChangeScale(int m, int d) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
+    TLabelPeer* peer_ = nullptr;
     std::string caption_;
     bool autoSize_ = true;
 };
 
-class TEdit : public TWinControl, public QLineEdit {
+class TEdit : public TWinControl {
 public:
     explicit TEdit(TComponent* owner);
-    QWidget* Widget() override { return this; }
 
-    std::string Text() const;
-    void SetText(const std::string& text);
-    bool ReadOnly() const { return isReadOnly(); }
-    void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
+    std::string Text() const { return peer_->Text(); }
+    void SetText(const std::string& text) { peer_->SetText(text); }
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool readOnly);
     // The height the field's font gives it: line height plus 8.
     int AutoHeight() const;
     void AdjustHeight();
@@ -58,19 +51,10 @@ protected:
     void SetProperty(const TLayoutProperty& property) override;
     void Loaded() override { AdjustHeight(); }
     void ChangeScale(int m, int d) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
 
 private:
-    // Qt draws no caret in a read-only field; there the field draws its own, blinking at the
-    // desktop's rate, so that the focus can be seen after a click into it.
-    void RestartCaret();
-    void DrawReadOnlyCaret();
-
-    QBasicTimer caretBlink_;
-    bool caretShown_ = false;
+    TEditPeer* peer_ = nullptr;
+    bool readOnly_ = false;
 };
 
 }  // namespace vcl

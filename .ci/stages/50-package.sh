@@ -89,10 +89,19 @@ exercise_window() {
 step "tools"
 timeout 1200 scripts/install-deps
 
-step "Release build in build-package/"
+step "Release build in build-package/, with Debian's build flags"
+# As a Debian package is built: dpkg-buildflags with every hardening feature; CMake reads
+# no CPPFLAGS, so they go in front of the compiler flags, as debhelper does it.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cppflags=$(dpkg-buildflags --get CPPFLAGS)
 timeout 600 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_FLAGS="$cppflags $(dpkg-buildflags --get CFLAGS)" \
+  -DCMAKE_CXX_FLAGS="$cppflags $(dpkg-buildflags --get CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   -DCMAKE_INSTALL_PREFIX=/usr -DKW_BUILD_BENCH=OFF -DKW_BUILD_FUZZ=OFF >/dev/null
-timeout 2400 cmake --build "$build" --target kurswandler-programs
+echo "compiler flags: $cppflags $(dpkg-buildflags --get CXXFLAGS)"
+echo "linker flags: $(dpkg-buildflags --get LDFLAGS)"
+timeout 2400 cmake --build "$build" --target kurswandler-programs kw_hardening_probe
 
 step "validate the files installed into a staging folder"
 timeout 300 packaging/check-installed-tree.sh --stage "$build" "$work/stage"
@@ -122,6 +131,9 @@ for binary in "$work"/unpacked/usr/bin/*; do
   done
 done
 echo "ok: Depends names the package of every linked library, and no program carries a run path"
+
+step "the packaged programs carry the hardening (lintian's hardening tags)"
+packaging/check-hardening.sh --fortify-witness "$build/kw_hardening_probe" "$work"/unpacked/usr/bin/*
 
 step "install it with apt"
 if installed; then

@@ -160,7 +160,9 @@ std::string Number(double v) {
 
 std::string SvgPaint(const Paint& p, std::string& defs, int& gradients) {
   if (p.gr == 0) return Hex(p.inner);
-  const std::string id = "g" + std::to_string(++gradients);
+  // Appended, not "g" + std::to_string(...): GCC 12 reports a false -Wrestrict for that at -O3.
+  std::string id = "g";
+  id += std::to_string(++gradients);
   defs += "    <radialGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" cx=\"" + Number(p.gx) +
           "\" cy=\"" + Number(p.gy) + "\" r=\"" + Number(p.gr) + "\">\n      <stop offset=\"0\" stop-color=\"" +
           Hex(p.inner) + "\"/>\n      <stop offset=\"1\" stop-color=\"" + Hex(p.outer) +

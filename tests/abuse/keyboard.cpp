@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "uKurswandler1.h"
+#include "vcl/qt/qt_backend.h"
 
 QString ModifierNames(Qt::KeyboardModifiers modifiers) {
     QString names;
@@ -54,7 +55,7 @@ Qt::Key KeyOf(const QString& character) {
 
 QWindow* KeyboardWindow() {
     QWindow* focus = QGuiApplication::focusWindow();
-    return focus != nullptr ? focus : Form1->windowHandle();
+    return focus != nullptr ? focus : vcl::qt::WidgetOf(*Form1)->windowHandle();
 }
 
 void Key(QTest::KeyAction action, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {

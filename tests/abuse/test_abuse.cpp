@@ -33,6 +33,7 @@
 #include "random_text.h"
 
 using namespace vcl;
+using namespace vcl::qt;
 
 #ifndef KW_ABUSE_DEFAULT_INPUTS
 #define KW_ABUSE_DEFAULT_INPUTS 5000
@@ -161,7 +162,7 @@ QString Shorten(const std::string& text) { return Shorten(QString::fromStdString
 // The control's name in the layout, else its Qt class.
 QString Describe(QWidget* widget) {
     if (widget == nullptr) return QStringLiteral("nothing");
-    if (auto* component = dynamic_cast<TComponent*>(widget)) return QString::fromStdString(component->Name());
+    if (auto* component = vcl::qt::ControlOf(widget)) return QString::fromStdString(component->Name());
     return QString::fromLatin1(widget->metaObject()->className()) + ' ' + widget->objectName();
 }
 
@@ -208,7 +209,7 @@ public:
         WatchHandlers();
         // The control of the main window that last had the focus: where it must come back to.
         focusTracking_ = QObject::connect(qApp, &QApplication::focusChanged, [this](QWidget*, QWidget* now) {
-            if (now != nullptr && now->window() == Form1) focusInMain_ = now;
+            if (now != nullptr && now->window() == Widget(Form1)) focusInMain_ = now;
         });
         focusInMain_ = QApplication::focusWidget();
         qApp->installEventFilter(&menus_);
@@ -320,7 +321,7 @@ private:
                           .arg(view.caption, Shorten(view.text), Shorten(expected)));
         }
         TryTheWindowBehind();
-        ReleaseHeld(Form1->BitBtnDollarInEuro->geometry().center());
+        ReleaseHeld(Widget(Form1->BitBtnDollarInEuro)->geometry().center());
     }
 
     // While a box is up the main window takes no input: clicks, accelerators and typing
@@ -336,20 +337,20 @@ private:
             switch (random_.Below(4)) {
             case 0:
                 tried << "Alt+I";
-                QTest::keyClick(Form1->windowHandle(), Qt::Key_I, Qt::AltModifier);
+                QTest::keyClick(Widget(Form1)->windowHandle(), Qt::Key_I, Qt::AltModifier);
                 break;
             case 1:
                 tried << "Alt+S";
-                QTest::keyClick(Form1->windowHandle(), Qt::Key_S, Qt::AltModifier);
+                QTest::keyClick(Widget(Form1)->windowHandle(), Qt::Key_S, Qt::AltModifier);
                 break;
             case 2:
                 tried << "x";
-                QTest::keyClick(Form1->windowHandle(), Qt::Key_X);
+                QTest::keyClick(Widget(Form1)->windowHandle(), Qt::Key_X);
                 break;
             default: {
                 TWinControl* button = random_.Pick(std::vector<TWinControl*>{Form1->BitBtnDollarInEuro, Form1->BitBtnInformation, Form1->BitBtnSchliessen});
                 tried << "a click on " + QString::fromStdString(button->Name());
-                Click(button->Widget());
+                Click(Widget(button));
             }
             }
         }
@@ -366,7 +367,7 @@ private:
     // ---- The inputs ----
 
     void OneInput() {
-        if (Form1->EdtDollar->text().size() > kLongField && random_.Percent(50)) return ClearAmount();
+        if (LineEdit(Form1->EdtDollar)->text().size() > kLongField && random_.Percent(50)) return ClearAmount();
         const int pick = random_.Below(100);
         if (pick < 28) return KeyClick();
         if (pick < 34) return KeyHalf();
@@ -469,7 +470,7 @@ private:
         QGuiApplication::clipboard()->setText(text);
         ++figures_.pastes;
         figures_.pastedUnits += text.size();
-        if (random_.Percent(60)) Click(Form1->EdtDollar);
+        if (random_.Percent(60)) Click(Widget(Form1->EdtDollar));
         const bool viaInsert = random_.Percent(30);
         Log(QStringLiteral("paste \"%1\" by %2").arg(Shorten(text), viaInsert ? "Shift+Insert" : "Ctrl+V"));
         if (viaInsert) {
@@ -488,21 +489,21 @@ private:
     // pointer moves there with it and lets go (no hand presses a button twice).
     void ReleaseHeld(QPoint at) {
         if (held_ == Qt::NoButton) return;
-        QTest::mouseMove(Form1->windowHandle(), at);
-        QTest::mouseRelease(Form1->windowHandle(), held_, {}, at);
+        QTest::mouseMove(Widget(Form1)->windowHandle(), at);
+        QTest::mouseRelease(Widget(Form1)->windowHandle(), held_, {}, at);
         held_ = Qt::NoButton;
     }
 
     void Click(QWidget* widget) {
         const QPoint at = widget->geometry().center();
         ReleaseHeld(at);
-        QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(Widget(Form1)->windowHandle(), Qt::LeftButton, {}, at);
     }
 
     void Mouse(QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
         ++figures_.mouse;
         ReleaseHeld(at);
-        QWindow* window = Form1->windowHandle();
+        QWindow* window = Widget(Form1)->windowHandle();
         switch (random_.Below(8)) {
         case 0:
             Log(QStringLiteral("double click %1 at %2,%3").arg(int(button)).arg(at.x()).arg(at.y()));
@@ -518,7 +519,7 @@ private:
             QTest::mouseRelease(window, button, modifiers, at);
             break;
         case 3: {
-            const QPoint to(random_.Between(-10, Form1->width() + 10), random_.Between(-10, Form1->height() + 10));
+            const QPoint to(random_.Between(-10, Widget(Form1)->width() + 10), random_.Between(-10, Widget(Form1)->height() + 10));
             Log(QStringLiteral("drag %1 from %2,%3 to %4,%5").arg(int(button)).arg(at.x()).arg(at.y()).arg(to.x()).arg(to.y()));
             QTest::mousePress(window, button, modifiers, at);
             QTest::mouseMove(window, (at + to) / 2);
@@ -533,7 +534,7 @@ private:
     }
 
     void MouseAnywhere() {
-        const QPoint at(random_.Between(-10, Form1->width() + 10), random_.Between(-10, Form1->height() + 10));
+        const QPoint at(random_.Between(-10, Widget(Form1)->width() + 10), random_.Between(-10, Widget(Form1)->height() + 10));
         Mouse(at, RandomButton(), random_.Percent(10) ? RandomModifiers() : Qt::KeyboardModifiers());
     }
 
@@ -542,7 +543,7 @@ private:
                                                          "BitBtnDollarInEuro", "BitBtnInformation",  "BitBtnInformation",
                                                          "BitBtnSchliessen",   "EdtDollar",          "EdtEuro",
                                                          "EdtKurs"};
-        QWidget* target = Named(random_.Pick(buttons))->Widget();
+        QWidget* target = Widget(Named(random_.Pick(buttons)));
         const QRect area = target->geometry();
         const QPoint at = random_.Percent(50) ? area.center()
                                               : QPoint(random_.Between(area.left(), area.right()), random_.Between(area.top(), area.bottom()));
@@ -556,12 +557,12 @@ private:
         ++figures_.popups;
         if (random_.Percent(50)) {
             const QPoint at(random_.Between(0, popup->width() - 1), random_.Between(0, popup->height() - 1));
-            ReleaseHeld(popup->mapTo(Form1, at));
+            ReleaseHeld(popup->mapTo(Widget(Form1), at));
             Log(QStringLiteral("click into the menu at %1,%2").arg(at.x()).arg(at.y()));
             QTest::mousePress(popup->windowHandle(), Qt::LeftButton, {}, at);
             // The press may already have closed the menu; the release goes where the pointer is.
             QWidget* still = QApplication::activePopupWidget();
-            QTest::mouseRelease(still != nullptr ? still->windowHandle() : Form1->windowHandle(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(still != nullptr ? still->windowHandle() : Widget(Form1)->windowHandle(), Qt::LeftButton, {}, at);
             return;
         }
         static const std::vector<NamedKey> keys = {{Qt::Key_Down, "Down"}, {Qt::Key_Down, "Down"}, {Qt::Key_Up, "Up"},
@@ -590,7 +591,7 @@ private:
     // The window system's close request (the close box, Alt+F4 where a window manager takes it).
     void CloseRequest() {
         Log(QStringLiteral("close request"));
-        Form1->windowHandle()->close();
+        Widget(Form1)->windowHandle()->close();
     }
 
     // ---- Checks ----
@@ -605,7 +606,7 @@ private:
         }
         if (Form1->EdtKurs->Text() != "0,78") Fault(QStringLiteral("the rate field reads \"%1\"").arg(Shorten(Form1->EdtKurs->Text())));
         if (Form1->EdtEuro->Text() != lastEuro_) Fault(QStringLiteral("EdtEuro changed without a conversion"));
-        if (!Form1->isEnabled()) Fault(QStringLiteral("the main window stayed disabled"));
+        if (!Widget(Form1)->isEnabled()) Fault(QStringLiteral("the main window stayed disabled"));
         if (boxShownThisInput_) CheckFocusCameBack();
         if (window_.App().Terminated()) ReopenWindow();
     }
@@ -618,15 +619,15 @@ private:
         menus_.seen = false;
         if (QApplication::activeWindow() != nullptr || ShownMessageBox() != nullptr) return;
         Log(QStringLiteral("(after the menu the main window is made active again)"));
-        Form1->activateWindow();
-        if (!WaitFor([] { return QApplication::activeWindow() == Form1; }))
+        Widget(Form1)->activateWindow();
+        if (!WaitFor([] { return QApplication::activeWindow() == Widget(Form1); }))
             Fault(QStringLiteral("the main window could not be made active after a menu"));
     }
 
     // After a box the main window is active again, with the focus where it was.
     void CheckFocusCameBack() {
         boxShownThisInput_ = false;
-        if (!WaitFor([this] { return QApplication::activeWindow() == Form1 && QApplication::focusWidget() == focusAtBox_; }))
+        if (!WaitFor([this] { return QApplication::activeWindow() == Widget(Form1) && QApplication::focusWidget() == focusAtBox_; }))
             Fault(QStringLiteral("after a box the focus is on %1 in %2, not on %3 in the main window")
                       .arg(Describe(QApplication::focusWidget()), Describe(QApplication::activeWindow()), Describe(focusAtBox_)));
     }
@@ -689,9 +690,9 @@ private:
             AnnounceSettings(kGerman);
             if (conversion::DecimalSeparator() != ',') Fault(QStringLiteral("the announced German settings were not taken"));
         }
-        if (!WaitFor([] { return QApplication::activeWindow() == Form1; }))
+        if (!WaitFor([] { return QApplication::activeWindow() == Widget(Form1); }))
             Fault(QStringLiteral("the main window is no longer the active window"));
-        Click(Form1->EdtDollar);
+        Click(Widget(Form1->EdtDollar));
         Key(Qt::Key_A, Qt::ControlModifier);
         TypeText("12,50");
         Key(Qt::Key_I, Qt::AltModifier);
@@ -871,29 +872,29 @@ private slots:
         QFETCH(int, way);
         QFETCH(bool, tooLongToShow);
         TypeText("12,50");
-        QTest::keyClick(Form1->windowHandle(), Qt::Key_I, Qt::AltModifier);
+        QTest::keyClick(Widget(Form1)->windowHandle(), Qt::Key_I, Qt::AltModifier);
         QCOMPARE(Form1->EdtEuro->Text(), std::string("9,75"));
 
         const QString amount = LongAmount(kind);
         QGuiApplication::clipboard()->setText(amount);
-        QTest::keyClick(Form1->windowHandle(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(Form1->windowHandle(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(Form1->EdtDollar->text().size(), amount.size());  // the field takes the whole paste
+        QTest::keyClick(Widget(Form1)->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(Widget(Form1)->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(LineEdit(Form1->EdtDollar)->text().size(), amount.size());  // the field takes the whole paste
 
         QStringList faults;
         std::vector<MessageBoxView> seen;
         BoxCloser closer([way] { return CloseBy(way); },
                          [&](QDialog&, const MessageBoxView& view) { seen.push_back(view); },
                          [&](const QString& what) { faults << what; });
-        QTest::keyClick(Form1->windowHandle(), Qt::Key_I, Qt::AltModifier);
+        QTest::keyClick(Widget(Form1)->windowHandle(), Qt::Key_I, Qt::AltModifier);
 
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         QCOMPARE(seen.size(), size_t(1));
         QCOMPARE(closer.Closed(), 1);
         const MessageBoxView& box = seen.front();
         QCOMPARE(box.caption, QString::fromStdString(window_.App().Title()));
-        QCOMPARE(box.text, "'" + Form1->EdtDollar->text() + "' ist kein gültiger Gleitkommawert.");
-        const QRect screen = Form1->screen()->availableGeometry();
+        QCOMPARE(box.text, "'" + LineEdit(Form1->EdtDollar)->text() + "' ist kein gültiger Gleitkommawert.");
+        const QRect screen = Widget(Form1)->screen()->availableGeometry();
         QVERIFY2(screen.contains(box.frame_geometry),
                  qPrintable(QStringLiteral("%1,%2 %3x%4").arg(box.frame_geometry.x()).arg(box.frame_geometry.y())
                                 .arg(box.frame_geometry.width()).arg(box.frame_geometry.height())));
@@ -901,11 +902,11 @@ private slots:
         if (tooLongToShow) QVERIFY(box.lines.last().endsWith(QChar(0x2026)));  // cut where the screen ends, and says so
 
         QCOMPARE(ShownMessageBox(), nullptr);
-        QVERIFY(Form1->isEnabled());
-        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form1));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->EdtDollar));
+        QVERIFY(Widget(Form1)->isEnabled());
+        QTRY_COMPARE(QApplication::activeWindow(), Widget(Form1));
+        QTRY_COMPARE(QApplication::focusWidget(), Widget(Form1->EdtDollar));
         QCOMPARE(Form1->EdtEuro->Text(), std::string("9,75"));
-        QCOMPARE(Form1->EdtDollar->text().size(), amount.size());
+        QCOMPARE(LineEdit(Form1->EdtDollar)->text().size(), amount.size());
         QVERIFY(!window_.App().Terminated());
     }
 
@@ -922,9 +923,9 @@ private slots:
     void boxesInARowGiveTheFocusBack() {
         QFETCH(QString, input);
         Form1->EdtDollar->SetText("abc");
-        QWidget* convert = Form1->BitBtnDollarInEuro;
-        QWidget* information = Form1->BitBtnInformation;
-        QWidget* focus = input == "Alt+I twice"                    ? static_cast<QWidget*>(Form1->EdtDollar)
+        QWidget* convert = Widget(Form1->BitBtnDollarInEuro);
+        QWidget* information = Widget(Form1->BitBtnInformation);
+        QWidget* focus = input == "Alt+I twice"                    ? Widget(Form1->EdtDollar)
                          : input == "double click on information" ? information
                                                                    : convert;
         focus->setFocus(Qt::TabFocusReason);
@@ -932,17 +933,17 @@ private slots:
         BoxCloser closer([] { return CloseBy::Enter; }, [](QDialog&, const MessageBoxView&) {},
                          [&](const QString& what) { faults << what; });
         if (input.startsWith("double click")) {
-            QTest::mouseDClick(Form1->windowHandle(), Qt::LeftButton, {}, focus->geometry().center());
+            QTest::mouseDClick(Widget(Form1)->windowHandle(), Qt::LeftButton, {}, focus->geometry().center());
         } else {
             const Qt::Key key = input == "Alt+I twice" ? Qt::Key_I : Qt::Key_Return;
             const Qt::KeyboardModifiers modifiers = input == "Alt+I twice" ? Qt::AltModifier : Qt::NoModifier;
-            QTest::sendKeyEvent(QTest::Press, Form1->windowHandle(), key, TextOf(key, modifiers), modifiers);
-            QTest::sendKeyEvent(QTest::Press, Form1->windowHandle(), key, TextOf(key, modifiers), modifiers);
-            QTest::sendKeyEvent(QTest::Release, Form1->windowHandle(), key, TextOf(key, modifiers), modifiers);
+            QTest::sendKeyEvent(QTest::Press, Widget(Form1)->windowHandle(), key, TextOf(key, modifiers), modifiers);
+            QTest::sendKeyEvent(QTest::Press, Widget(Form1)->windowHandle(), key, TextOf(key, modifiers), modifiers);
+            QTest::sendKeyEvent(QTest::Release, Widget(Form1)->windowHandle(), key, TextOf(key, modifiers), modifiers);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         QCOMPARE(closer.Closed(), 2);
-        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form1));
+        QTRY_COMPARE(QApplication::activeWindow(), Widget(Form1));
         QTRY_COMPARE(QApplication::focusWidget(), focus);
     }
 };

@@ -29,17 +29,24 @@ private:
     std::mt19937_64 engine_;
 };
 
+// The separator and the fraction digits, appended one after the other: GCC 12 reports a false
+// -Wrestrict at -O3 for "," + digits.
+void AppendFraction(std::string& text, const std::string& digits) {
+    text += ',';
+    text += digits;
+}
+
 std::string ShortAmount(Source& source) {
     std::string text = source.Sign() + source.Digits(1 + source.Below(7));
     if (!source.OneIn(4)) {
-        text += "," + source.Digits(source.Below(4));
+        AppendFraction(text, source.Digits(source.Below(4)));
     }
     return text;
 }
 
 std::string LongDigits(Source& source) {
     std::string text = source.Sign() + source.Digits(source.Below(40));
-    text += "," + source.Digits(source.Below(60));
+    AppendFraction(text, source.Digits(source.Below(60)));
     if (source.OneIn(3)) {
         text = std::string(source.Below(30), '0') + text;
     }
@@ -50,7 +57,7 @@ std::string Exponent(Source& source, int64_t centre, int64_t spread) {
     const int64_t exponent = centre - spread + static_cast<int64_t>(source.Below(2 * spread + 1));
     std::string text = source.Digits(1 + source.Below(3));
     if (!source.OneIn(3)) {
-        text += "," + source.Digits(source.Below(25));
+        AppendFraction(text, source.Digits(source.Below(25)));
     }
     text += source.OneIn(2) ? "E" : "e";
     text += exponent < 0 ? "-" : source.OneIn(2) ? "+" : "";

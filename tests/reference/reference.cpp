@@ -250,7 +250,7 @@ DecimalForm CutAndRound(DecimalForm form) {
             kept[--i] = '0';
         }
         if (i == 0) {
-            kept = "1";
+            kept.assign(1, '1');  // not kept = "1": a false -Wrestrict of GCC 12 at -O3
             form.exponent += 1;
         } else {
             ++kept[i - 1];
@@ -275,7 +275,7 @@ std::string LayOut(const DecimalForm& form, char separator) {
         }
         std::string exponent = std::to_string(form.exponent - 1);
         if (exponent.size() < 2) {
-            exponent.insert(0, "0");
+            exponent.insert(0, 1, '0');  // not insert(0, "0"): a false -Wrestrict of GCC 12 at -O3
         }
         return text + "E" + exponent;
     }

@@ -156,7 +156,8 @@ std::string DecimalDigits(const mpq_class& q, int count) {
     const mpz_class units = scaled.get_num() / scaled.get_den();
     std::string digits = units.get_str();
     digits.insert(0, static_cast<size_t>(std::max(0, count + 1 - static_cast<int>(digits.size()))), '0');
-    return digits.insert(digits.size() - static_cast<size_t>(count), ".");
+    // One '.', not the text ".": GCC 12 reports a false -Wrestrict at -O3 for insert(at, ".").
+    return digits.insert(digits.size() - static_cast<size_t>(count), 1, '.');
 }
 
 Value Double(const std::string& text) {

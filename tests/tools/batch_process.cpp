@@ -16,6 +16,8 @@ extern char** environ;
 namespace batch_test {
 namespace {
 
+constexpr const char* kTimeProgram = "/usr/bin/time";
+
 // A temporary file that is removed again when the test is done with it.
 class TempFile {
 public:
@@ -78,21 +80,26 @@ ProcessResult RunBatchProgram(const ProcessSetup& setup) {
     TempFile err;
     const std::string& stdin_path = setup.stdin_path.empty() ? input.Path() : setup.stdin_path;
     const std::string& stdout_path = setup.stdout_path.empty() ? out.Path() : setup.stdout_path;
+    const std::string& stderr_path = setup.stderr_path.empty() ? err.Path() : setup.stderr_path;
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, stdin_path.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(), O_WRONLY | O_TRUNC, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, err.Path().c_str(), O_WRONLY | O_TRUNC, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, stderr_path.c_str(), O_WRONLY | O_TRUNC, 0);
 
-    std::vector<std::string> argv_texts{KW_BATCH_PROGRAM};
+    TempFile peak;
+    std::vector<std::string> argv_texts;
+    if (setup.measure_peak_memory) argv_texts = {kTimeProgram, "--format=%M", "--output=" + peak.Path()};
+    argv_texts.push_back(KW_BATCH_PROGRAM);
     argv_texts.insert(argv_texts.end(), setup.arguments.begin(), setup.arguments.end());
     std::vector<std::string> env_texts = LocaleEnvironment(setup.locale_environment);
+    for (const auto& [name, value] : setup.environment) env_texts.push_back(name + "=" + value);
     std::vector<char*> argv = PointersTo(argv_texts);
     std::vector<char*> envp = PointersTo(env_texts);
 
     pid_t pid = 0;
-    int spawn_error = posix_spawn(&pid, KW_BATCH_PROGRAM, &actions, nullptr, argv.data(), envp.data());
+    int spawn_error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawn_error != 0) throw std::runtime_error(std::string("posix_spawn: ") + std::strerror(spawn_error));
 
@@ -100,8 +107,15 @@ ProcessResult RunBatchProgram(const ProcessSetup& setup) {
     if (waitpid(pid, &wait_status, 0) != pid) throw std::runtime_error("waitpid failed");
     ProcessResult result;
     result.exit_status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    result.signal = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
+    if (setup.measure_peak_memory) {
+        // The figure is the last line; a "Command exited with non-zero status" line may come first.
+        std::string figures = peak.Read();
+        while (!figures.empty() && figures.back() == '\n') figures.pop_back();
+        result.peak_rss_kib = std::atol(figures.c_str() + figures.find_last_of('\n') + 1);
+    }
     if (setup.stdout_path.empty()) result.out = out.Read();
-    result.err = err.Read();
+    if (setup.stderr_path.empty()) result.err = err.Read();
     return result;
 }
 

@@ -10,6 +10,8 @@ namespace batch_test {
 
 struct ProcessResult {
     int exit_status = -1;  // -1 when the process did not exit normally
+    int signal = 0;        // the signal that ended it, if one did
+    long peak_rss_kib = 0;  // measured with ProcessSetup::measure_peak_memory
     std::string out;
     std::string err;
 };
@@ -19,9 +21,16 @@ struct ProcessSetup {
     std::string input{};
     // Replaces LC_ALL, LC_NUMERIC and LANG of the test's environment (all removed first).
     std::map<std::string, std::string> locale_environment{};
-    // Standard input and output from these paths instead of the input text and a capture file.
+    // Further variables for the program (LD_PRELOAD and the like).
+    std::map<std::string, std::string> environment{};
+    // Standard input, output and error from these paths instead of the input text and
+    // capture files.
     std::string stdin_path{};
     std::string stdout_path{};
+    std::string stderr_path{};
+    // Runs the program under GNU time for its peak resident memory. (The child's own
+    // rusage would count this test's memory too: a spawned child shares it until exec.)
+    bool measure_peak_memory = false;
 };
 
 ProcessResult RunBatchProgram(const ProcessSetup& setup);

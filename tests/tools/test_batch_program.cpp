@@ -98,7 +98,8 @@ TEST(BatchProgram, ExitStatusSaysWhetherEveryLineConverted) {
         {"\n\r\n", "0,00\n0,00\n", 0},                // empty lines are empty amounts
         {"12,50\n1E5000\n100\n", "9,75\n" + ConvertError("1E5000") + "\n78,00\n", 1},
         {"1E4932", kOverflow + "\n", 1},
-        {"100\r", ConvertError("100\r") + "\n", 1},   // a "\r" without "\n" after it stays
+        {"7\r", "5,46\n", 0},                        // a Windows file without a final newline
+        {"12,50\n7\r\r", "9,75\n" + ConvertError("7\r") + "\n", 1},
     };
     for (const StatusCase& c : cases) {
         const ProcessResult result = RunWithComma(c.input);

@@ -35,8 +35,8 @@ std::vector<std::string> LinesOf(const std::string& bytes) {
     InMemoryInput input(bytes);
     batch::LineReader reader(input.Fd());
     std::vector<std::string> lines;
-    std::string line;
-    while (reader.Next(line)) lines.push_back(line);
+    std::string_view line;
+    while (reader.Next(line)) lines.emplace_back(line);
     EXPECT_FALSE(reader.Next(line)) << "the end of the input stays the end";
     return lines;
 }
@@ -55,7 +55,9 @@ TEST(LineReader, SplitsAtNewlineAndDropsOnlyTheCarriageReturnBeforeIt) {
         {"12,50\n1,5", {"12,50", "1,5"}},
         {"12,50\n1,5\n", {"12,50", "1,5"}},
         {"12,50\r\n\r\n1,5\r\n", {"12,50", "", "1,5"}},
-        {"1\r", {"1\r"}},                 // no "\n" follows: the "\r" is part of the text
+        {"1\r", {"1"}},                   // the end of the input ends the line like "\n"
+        {"1\r\r", {"1\r"}},
+        {"1\n\r", {"1", ""}},
         {"1\r\r\n", {"1\r"}},             // only the one right before "\n" goes
         {"\r1\n", {"\r1"}},
         {"  7 \t\n", {"  7 \t"}},         // nothing else is trimmed
@@ -84,7 +86,7 @@ TEST(LineReader, CallsTheHookBeforeEachBlockingRead) {
     InMemoryInput input("1\n2\n");
     int reads = 0;
     batch::LineReader reader(input.Fd(), [&reads] { ++reads; });
-    std::string line;
+    std::string_view line;
     ASSERT_TRUE(reader.Next(line));
     ASSERT_TRUE(reader.Next(line));
     EXPECT_EQ(reads, 1) << "both lines came from one read";
@@ -98,7 +100,7 @@ TEST(LineReader, ReportsAReadErrorAsIoError) {
     int directory = open(".", O_RDONLY | O_DIRECTORY);
     ASSERT_GE(directory, 0);
     batch::LineReader reader(directory);
-    std::string line;
+    std::string_view line;
     EXPECT_THROW(reader.Next(line), batch::IoError);
     close(directory);
 }

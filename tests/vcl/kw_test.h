@@ -1,17 +1,31 @@
 // Shared by the layer's and the window's test programs: the program's own Qt application
-// (keyboard handling, exception boundary) and a watcher that answers modal dialogs.
+// (keyboard handling, exception boundary), the widgets that are the controls' peers, and a
+// watcher that answers modal dialogs.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
 
+#include "vcl/application.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
+#include "vcl/qt/application.h"
+#include "vcl/qt/message_box.h"
+#include "vcl/qt/qt_backend.h"
+
+class QLineEdit;
+
+// The Qt widget a control shows itself as, to be driven and inspected with QtTest.
+inline QWidget* Widget(const vcl::TControl* control) { return vcl::qt::WidgetOf(*control); }
+inline QLineEdit* LineEdit(const vcl::TControl* control) { return vcl::qt::WidgetOf<QLineEdit>(*control); }
+inline QAbstractButton* Button(const vcl::TControl* control) { return vcl::qt::WidgetOf<QAbstractButton>(*control); }
 
 // What a modal dialog showed before the watcher closed it.
 struct SeenDialog {
@@ -53,7 +67,7 @@ private:
 
 #define KW_TEST_MAIN(TestClass)                      \
     int main(int argc, char** argv) {                \
-        vcl::QtApplication app(argc, argv);          \
+        vcl::qt::QtApplication app(argc, argv);      \
         TestClass test;                              \
         return QTest::qExec(&test, argc, argv);      \
     }

@@ -5,6 +5,7 @@
 #include "vcl/buttons.h"
 
 using namespace vcl;
+using namespace vcl::qt;
 
 namespace {
 
@@ -104,9 +105,7 @@ private slots:
         TButtonForm form(app_.get());
         TBitBtn* button = form.Button("B");
         QCOMPARE(QString::fromStdString(button->Caption()), shown);
-        QVERIFY(!button->Default());
-        QVERIFY(!button->Cancel());
-        QVERIFY(button->text().isEmpty());  // no Qt mnemonic shortcut is registered
+        QVERIFY(Button(button)->text().isEmpty());  // no Qt mnemonic shortcut is registered
     }
 
     void activationByKind_data() {
@@ -125,28 +124,28 @@ private slots:
         TButtonForm* form = nullptr;
         app_->CreateForm(form);
         form->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-        QTest::mouseClick(form->Button("B"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(Widget(form)));
+        QTest::mouseClick(Widget(form->Button("B")), Qt::LeftButton);
         QCOMPARE(form->clicks, clicks);
         QCoreApplication::processEvents();
         QCOMPARE(app_->Terminated(), closes);
-        QVERIFY(form->isVisible());  // the window stays up until the loop has ended
+        QVERIFY(Widget(form)->isVisible());  // the window stays up until the loop has ended
     }
 
     void errorInClickHandlerGoesToTheErrorDisplay() {
         g_layout = ButtonLayout("&Go", "bkRetry");
         TButtonForm form(app_.get());
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Widget(&form)->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Widget(&form)));
         form.throwOnClick = true;
         DialogWatcher watcher;
-        QTest::mouseClick(form.Button("B"), Qt::LeftButton);
+        QTest::mouseClick(Widget(form.Button("B")), Qt::LeftButton);
         QTRY_COMPARE(watcher.Seen().size(), 1);
         QCOMPARE(watcher.Seen()[0].text, QString("'x' ist kein gültiger Gleitkommawert."));
         form.throwOnClick = false;
-        QTest::mouseClick(form.Button("B"), Qt::LeftButton);  // the button works on
+        QTest::mouseClick(Widget(form.Button("B")), Qt::LeftButton);  // the button works on
         QCOMPARE(form.clicks, 2);
-        QVERIFY(!form.Button("B")->isDown());
+        QVERIFY(!Button(form.Button("B"))->isDown());
     }
 
     void unknownKindIsAReadError() {

@@ -5,6 +5,7 @@
 #include "vcl/classes.h"
 
 using namespace vcl;
+using namespace vcl::qt;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "vcl/stdctrls.h"
 
 using namespace vcl;
+using namespace vcl::qt;
 
 class TestControls : public QObject {
     Q_OBJECT
@@ -64,7 +65,7 @@ private slots:
         QCOMPARE(font.Size(), points);
         font.SetSize(points);
         QCOMPARE(font.height, height);
-        QCOMPARE(font.ToQFont().pixelSize(), -height);
+        QCOMPARE(ToQFont(font).pixelSize(), -height);
     }
 
     // TabOrder values are positions in the parent's tab list, clamped to its length, so a
@@ -78,11 +79,11 @@ private slots:
             auto* edit = new TEdit(&form);
             edit->SetParent(&form);
             edit->SetTabOrder(order);
-            edit->setObjectName(QString::number(order));
+            Widget(edit)->setObjectName(QString::number(order));
             edits.push_back(edit);
         }
         QStringList list;
-        for (TWinControl* control : form.TabList()) list << control->Widget()->objectName();
+        for (TWinControl* control : form.TabList()) list << Widget(control)->objectName();
         QCOMPARE(list, QStringList({"0", "1", "2", "3", "4", "5", "6"}));
         QCOMPARE(edits[3]->TabOrder(), 6);
         delete edits[0];  // a control that goes leaves the list
@@ -96,7 +97,7 @@ private slots:
         auto* edit = new TEdit(&form);
         edit->SetParent(&form);
         QVERIFY(!edit->CanFocus());  // the window is not shown
-        form.show();
+        Widget(&form)->show();
         QVERIFY(edit->CanFocus());
         edit->SetEnabled(false);
         QVERIFY(!edit->CanFocus());
@@ -104,7 +105,7 @@ private slots:
         edit->SetVisible(false);
         QVERIFY(!edit->CanFocus());
         edit->SetVisible(true);
-        form.setEnabled(false);  // as under a modal box
+        Widget(&form)->setEnabled(false);  // as under a modal box
         QVERIFY(!edit->CanFocus());
     }
 };

@@ -20,6 +20,8 @@
 #include <string>
 
 #include "vcl/dialogs.h"
+#include "vcl/qt/message_box.h"
+#include "vcl/types.h"
 
 using vcl::MessageBoxView;
 using vcl::MessageIcon;
@@ -28,6 +30,14 @@ Q_DECLARE_METATYPE(vcl::TMsgDlgType)
 Q_DECLARE_METATYPE(vcl::MessageIcon)
 
 namespace {
+
+// The layer's centring rule in Qt's terms.
+QPoint CentredOn(const QRect& screen, QSize box) {
+    const vcl::TPoint corner = vcl::CentredTopLeft({screen.x(), screen.y(), screen.width(), screen.height()},
+                                                   {box.width(), box.height()});
+    return {corner.x, corner.y};
+}
+
 
 const QRect kPrimary(0, 0, 1280, 1024);
 const QRect kSecondary(1280, 0, 1024, 768);
@@ -303,7 +313,7 @@ private slots:
         QFETCH(QRect, screen);
         QFETCH(QSize, box);
         QFETCH(QPoint, topLeft);
-        QCOMPARE(vcl::CentredTopLeft(screen, box), topLeft);
+        QCOMPARE(CentredOn(screen, box), topLeft);
     }
 
     // The box opens centred on the screen of the active window, wherever that window is on it;
@@ -334,7 +344,7 @@ private slots:
                 CloseWithEscape());
             QVERIFY(seen.shown);
             const QRect& shown = seen.view.frame_geometry;
-            QCOMPARE(shown.topLeft(), vcl::CentredTopLeft(screen, shown.size()));
+            QCOMPARE(shown.topLeft(), CentredOn(screen, shown.size()));
             QVERIFY(screen.contains(shown));
         }
     }

@@ -8,12 +8,19 @@
 #include "kw_test.h"
 #include "conversion/exceptions.h"
 #include "conversion/format_settings.h"
-#include "vcl/dialogs.h"
 #include "vcl/stdctrls.h"
 
 using namespace vcl;
+using namespace vcl::qt;
 
 namespace {
+
+// The layer's centring rule on a screen of that size, in Qt's terms.
+QPoint CenteredPosition(QSize screen, QSize outer) {
+    const TPoint corner = CentredTopLeft({0, 0, screen.width(), screen.height()}, {outer.width(), outer.height()});
+    return {corner.x, corner.y};
+}
+
 
 // A form read from a small layout: one field, so that there is a focus to restore.
 class TSmallForm : public TForm {
@@ -104,20 +111,20 @@ private slots:
         QFETCH(QSize, screen);
         QFETCH(QSize, outer);
         QFETCH(QPoint, position);
-        QCOMPARE(CentredTopLeft(QRect(QPoint(), screen), outer), position);
+        QCOMPARE(CenteredPosition(screen, outer), position);
     }
 
     void firstShowingCentresOnThePrimaryScreen() {
         TSmallForm* form = nullptr;
         app_->CreateForm(form);
         form->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-        QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(form->frameGeometry().topLeft(), CentredTopLeft(screen, form->frameGeometry().size()));
-        form->move(3, 4);
-        form->hide();
+        QVERIFY(QTest::qWaitForWindowExposed(Widget(form)));
+        QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        QCOMPARE(Widget(form)->frameGeometry().topLeft(), CenteredPosition(screen, Widget(form)->frameGeometry().size()));
+        Widget(form)->move(3, 4);
+        Widget(form)->hide();
         form->Show();  // later showings keep the window where it is
-        QCOMPARE(form->pos(), QPoint(3, 4));
+        QCOMPARE(Widget(form)->pos(), QPoint(3, 4));
     }
 
     void firstFormIsTheMainWindowAndClosingItEndsTheLoop() {
@@ -130,11 +137,11 @@ private slots:
         first->Show();
         second->Show();
         second->Close();  // not the main window: hidden, nothing ends
-        QVERIFY(!second->isVisible());
+        QVERIFY(!Widget(second)->isVisible());
         QCoreApplication::processEvents();
         QVERIFY(!app_->Terminated());
-        first->close();  // the close box
-        QVERIFY(first->isVisible());  // stays up until the loop has taken the quit request
+        Widget(first)->close();  // the close box
+        QVERIFY(Widget(first)->isVisible());  // stays up until the loop has taken the quit request
         app_->Run();  // returns: the quit request is waiting
         QVERIFY(app_->Terminated());
     }
@@ -174,14 +181,14 @@ private slots:
         TSmallForm* form = nullptr;
         app_->CreateForm(form);
         form->Show();
-        QVERIFY(QTest::qWaitForWindowActive(form));
-        form->Field("Zweites")->setFocus(Qt::TabFocusReason);
-        DialogWatcher watcher(form);
+        QVERIFY(QTest::qWaitForWindowActive(Widget(form)));
+        Widget(form->Field("Zweites"))->setFocus(Qt::TabFocusReason);
+        DialogWatcher watcher(Widget(form));
         try {
             switch (kind) {
             case 0: throw conversion::InvalidFloatError("abc");
             case 1: throw conversion::EOverflow();
-            case 2: throw conversion::EAbort();
+            case 2: throw vcl::EAbort();
             default: throw std::runtime_error("kaputt");
             }
         } catch (...) {
@@ -196,8 +203,8 @@ private slots:
         QCOMPARE(watcher.Seen()[0].title, QString("vcl_test_forms"));
         QVERIFY2(watcher.Seen()[0].text.contains(text), qPrintable(watcher.Seen()[0].text));
         QVERIFY(!watcher.Seen()[0].mainWindowEnabled);  // modal to the whole program
-        QVERIFY(form->isEnabled());
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Field("Zweites")));
+        QVERIFY(Widget(form)->isEnabled());
+        QTRY_COMPARE(QApplication::focusWidget(), Widget(form->Field("Zweites")));
     }
 
     void exceptionInAnEventNeverReachesQt() {
@@ -282,10 +289,10 @@ private slots:
         app_->Terminate();  // Run shows the window, then takes the quit request at once
         app_->Run();
         SetStartupShowMode(10);
-        QCOMPARE(int(form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)), state);
+        QCOMPARE(int(Widget(form)->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)), state);
         if (state == Qt::WindowNoState) {
-            QRect screen = QGuiApplication::primaryScreen()->geometry();
-            QCOMPARE(form->frameGeometry().topLeft(), CentredTopLeft(screen, form->frameGeometry().size()));
+            QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+            QCOMPARE(Widget(form)->frameGeometry().topLeft(), CenteredPosition(screen, Widget(form)->frameGeometry().size()));
         }
         QCOMPARE(form->ActiveControl(), static_cast<TWinControl*>(form->Field("Feld")));
     }

@@ -7,9 +7,11 @@
 #include <QtTest>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "vcl/graphics.h"
+#include "vcl/qt/qt_backend.h"
 
 using vcl::EInvalidGraphic;
 using vcl::TBitmap;
@@ -143,13 +145,22 @@ QImage ColumnCoded(int width) {
     return image;
 }
 
+// A QImage's pixels as the layer holds them (Argb32), and back.
+vcl::TPixelBuffer Pixels(const QImage& image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    vcl::TPixelBuffer pixels = vcl::TPixelBuffer::Make(argb.width(), argb.height(), vcl::TPixelFormat::Argb32);
+    for (int y = 0; y < argb.height(); ++y) std::memcpy(pixels.Row(y), argb.constScanLine(y), pixels.Stride());
+    return pixels;
+}
+QImage Image(const vcl::TPixelBuffer& pixels) { return vcl::qt::ToQImage(pixels); }
+
 // A test graphic that records what it was loaded with.
 class RecordingGraphic : public vcl::TGraphic {
 public:
     int Width() const override { return 1; }
     int Height() const override { return 1; }
     bool Empty() const override { return bytes.empty(); }
-    void Draw(QPainter&, const QRect&) override {}
+    void Draw(vcl::TCanvas&, const vcl::TRect&) override {}
     void LoadFromBytes(const std::string& data) override {
         if (data == "bad") throw EInvalidGraphic("bad");
         bytes = data;
@@ -158,8 +169,7 @@ public:
 };
 
 void RegisterRecordingKind() {
-    vcl::RegisterPictureKind("TRecording", {"rec"}, "Aufzeichnung",
-                             [] { return std::make_unique<RecordingGraphic>(); });
+    vcl::RegisterPictureKind("TRecording", [] { return std::make_unique<RecordingGraphic>(); });
 }
 
 std::string Recorded(const vcl::TPicture& picture) {
@@ -249,7 +259,9 @@ void GraphicsTest::fitPictureRect() {
     QFETCH(bool, proportional);
     QFETCH(bool, center);
     QFETCH(QRect, expected);
-    QCOMPARE(vcl::FitPictureRect(picture, box, stretch, proportional, center), expected);
+    const vcl::TRect fitted = vcl::FitPictureRect({picture.width(), picture.height()}, {box.width(), box.height()},
+                                                  stretch, proportional, center);
+    QCOMPARE(QRect(fitted.left, fitted.top, fitted.width, fitted.height), expected);
 }
 
 // ---- Bitmaps -------------------------------------------------------------------------------
@@ -257,27 +269,16 @@ void GraphicsTest::fitPictureRect() {
 void GraphicsTest::readsBitmap_data() {
     QTest::addColumn<BmpFixture>("fixture");
     auto stripes = [](int x, int y) -> std::uint32_t { return std::uint32_t((x + 2 * y) % 3); };
-    auto colours = [](int x, int y) -> std::uint32_t { return qRgb(x * 40, y * 50, 200 - x * 20) & 0xffffff; };
     const std::vector<QRgb> three = {kOlive, kNavy, kRed};
 
     QTest::newRow("4 bits, bottom-up (glyph)") << GlyphFixture(36, 18);
-    QTest::newRow("1 bit, odd width") << BmpFixture{11, 3, 1, {kBlack, kWhite}, [](int x, int y) -> std::uint32_t { return std::uint32_t((x ^ y) & 1); }};
     QTest::newRow("4 bits, odd width, top-down") << BmpFixture{5, 4, 4, three, stripes, true};
-    QTest::newRow("8 bits, top-down") << BmpFixture{7, 3, 8, three, stripes, true};
-    QTest::newRow("8 bits, no file header") << BmpFixture{6, 2, 8, three, stripes, false, false};
-    QTest::newRow("24 bits, row padding") << BmpFixture{3, 4, 24, {}, colours};
-    QTest::newRow("24 bits, top-down") << BmpFixture{5, 2, 24, {}, colours, true};
-    QTest::newRow("32 bits") << BmpFixture{4, 3, 32, {}, colours};
+    QTest::newRow("4 bits, row padding, no file header") << BmpFixture{3, 2, 4, three, stripes, false, false};
     // The core header has 16-bit sizes and always a full palette of 3-byte entries.
     std::vector<QRgb> sixteen;
     for (int i = 0; i < 16; ++i) sixteen.push_back(qRgb(i * 16, 255 - i * 16, i * 8));
-    QTest::newRow("OS/2 core header, 1 bit") << BmpFixture{9, 3, 1, {kNavy, kWhite}, [](int x, int y) -> std::uint32_t { return std::uint32_t((x + y) % 2); }, false, true, 12};
     QTest::newRow("OS/2 core header, 4 bits") << BmpFixture{5, 3, 4, sixteen, [](int x, int y) -> std::uint32_t { return std::uint32_t(x * 3 + y); }, false, true, 12};
-    QTest::newRow("124-byte header") << BmpFixture{5, 3, 8, three, stripes, false, true, 124};
-    // Five bits a channel: full and empty channels must come out as 255 and 0 exactly.
-    QTest::newRow("16 bits, 5-5-5") << BmpFixture{3, 2, 16, {}, [](int x, int y) -> std::uint32_t {
-        return (x + y) % 2 ? 0xff00ffu : 0x00ff00u;
-    }};
+    QTest::newRow("124-byte header") << BmpFixture{5, 3, 4, three, stripes, false, true, 124};
 }
 
 void GraphicsTest::readsBitmap() {
@@ -288,7 +289,7 @@ void GraphicsTest::readsBitmap() {
     QVERIFY(!bitmap.Empty());
     for (int y = 0; y < fixture.height; ++y)
         for (int x = 0; x < fixture.width; ++x)
-            QVERIFY2(bitmap.Image().pixel(x, y) == ExpectedColor(fixture, x, y),
+            QVERIFY2(bitmap.Image().PixelAt(x, y) == ExpectedColor(fixture, x, y),
                      qPrintable(QString("pixel %1, %2").arg(x).arg(y)));
 }
 
@@ -313,6 +314,13 @@ void GraphicsTest::rejectsCorruptBitmap_data() {
     QTest::newRow("negative width") << patched(18, u32(std::uint32_t(-4)));
     QTest::newRow("two planes") << patched(26, "\x02");
     QTest::newRow("7 bits per pixel") << patched(28, "\x07");
+    // Only the glyphs' depth is read; bitmaps of other depths are refused, not misread.
+    auto colours = [](int x, int y) -> std::uint32_t { return qRgb(x * 40, y * 50, 200 - x * 20) & 0xffffff; };
+    QTest::newRow("1 bit") << BuildBmp({4, 2, 1, {kBlack, kWhite}, [](int x, int) -> std::uint32_t { return std::uint32_t(x % 2); }});
+    QTest::newRow("8 bits") << BuildBmp({4, 2, 8, {kOlive, kNavy}, [](int x, int) -> std::uint32_t { return std::uint32_t(x % 2); }});
+    QTest::newRow("16 bits") << BuildBmp({3, 2, 16, {}, colours});
+    QTest::newRow("24 bits") << BuildBmp({3, 2, 24, {}, colours});
+    QTest::newRow("32 bits") << BuildBmp({3, 2, 32, {}, colours});
     QTest::newRow("run-length compressed") << patched(30, "\x02");
     QTest::newRow("huge size claimed") << patched(18, u32(100000) + u32(100000));
     QTest::newRow("index outside palette") << BuildBmp(wrongIndex);
@@ -364,20 +372,20 @@ void GraphicsTest::transparentColorIsBottomLeft() {
     BmpFixture f{3, 3, 4, {kOlive, kNavy, kRed}, [](int x, int y) -> std::uint32_t {
                      return x == 0 && y == 2 ? 2 : (x == 0 && y == 0 ? 1 : 0);
                  }, topDown};
-    QCOMPARE(LoadBitmap(BuildBmp(f)).TransparentColor(), QColor(kRed));
-    QVERIFY(!TBitmap().TransparentColor().isValid());
+    QCOMPARE(LoadBitmap(BuildBmp(f)).TransparentColor(), kRed);
+    QCOMPARE(TBitmap().TransparentColor(), vcl::TPixel(0));
 }
 
 // ---- Glyphs --------------------------------------------------------------------------------
 
 void GraphicsTest::splitsGlyphIntoMaskedImages() {
     const TBitmap bitmap = LoadBitmap(BuildBmp(GlyphFixture(36, 18)));
-    QCOMPARE(bitmap.TransparentColor(), QColor(kOlive));
+    QCOMPARE(bitmap.TransparentColor(), kOlive);
     const vcl::TGlyphImages glyph = vcl::SplitGlyph(bitmap);
-    QCOMPARE(glyph.normal.size(), QSize(18, 18));
-    QCOMPARE(glyph.disabled.size(), QSize(18, 18));
-    const QImage normal = glyph.normal.toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage disabled = glyph.disabled.toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(Image(glyph.normal).size(), QSize(18, 18));
+    QCOMPARE(Image(glyph.disabled).size(), QSize(18, 18));
+    const QImage normal = Image(glyph.normal).convertToFormat(QImage::Format_ARGB32);
+    const QImage disabled = Image(glyph.disabled).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < 18; ++y) {
         for (int x = 0; x < 18; ++x) {
             const bool line = x == y;
@@ -394,15 +402,15 @@ void GraphicsTest::splitsGlyphIntoMaskedImages() {
 void GraphicsTest::masksEachGlyphImageByItsOwnCorner() {
     // The disabled image's bottom-left pixel is silver: there silver is transparent, olive is not.
     const vcl::TGlyphImages glyph = vcl::SplitGlyph(LoadBitmap(BuildBmp(GlyphFixture(36, 18, 3))));
-    const QImage disabled = glyph.disabled.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage disabled = Image(glyph.disabled).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(qAlpha(disabled.pixel(0, 17)), 0);
     QCOMPARE(disabled.pixel(5, 0), kOlive);
-    const QImage normal = glyph.normal.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage normal = Image(glyph.normal).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(qAlpha(normal.pixel(5, 0)), 0);
 
     const vcl::TGlyphImages single = vcl::LoadGlyphImages(BuildBmp(GlyphFixture(18, 18)));
-    QCOMPARE(single.normal.size(), QSize(18, 18));
-    QVERIFY(single.disabled.isNull());
+    QCOMPARE(Image(single.normal).size(), QSize(18, 18));
+    QVERIFY(single.disabled.IsNull());
 }
 
 void GraphicsTest::splitsTheButtonGlyphs_data() {
@@ -418,13 +426,13 @@ void GraphicsTest::splitsTheButtonGlyphs() {
     QFile file(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../resources/" + name));
     if (!file.exists()) QSKIP("the glyph bitmaps are not in this tree");
     TBitmap bitmap;
-    bitmap.LoadFromFile(file.fileName());
+    bitmap.LoadFromFile(file.fileName().toStdString());
     QCOMPARE(QSize(bitmap.Width(), bitmap.Height()), QSize(36, 18));
-    QCOMPARE(bitmap.TransparentColor(), QColor(kOlive));
+    QCOMPARE(bitmap.TransparentColor(), kOlive);
     const vcl::TGlyphImages glyph = vcl::SplitGlyph(bitmap);
-    for (const QPixmap& image : {glyph.normal, glyph.disabled}) {
-        QCOMPARE(image.size(), QSize(18, 18));
-        const QImage pixels = image.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (const vcl::TPixelBuffer* image : {&glyph.normal, &glyph.disabled}) {
+        QCOMPARE(Image(*image).size(), QSize(18, 18));
+        const QImage pixels = Image(*image).convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(qAlpha(pixels.pixel(0, 17)), 0);
         int opaque = 0;
         for (int y = 0; y < 18; ++y)
@@ -467,7 +475,7 @@ void GraphicsTest::stretchDropsAndRepeatsColumns() {
     QFETCH(int, sourceWidth);
     QFETCH(int, destWidth);
     QFETCH(QList<int>, columns);
-    const QImage stretched = vcl::StretchNearest(ColumnCoded(sourceWidth), QSize(destWidth, 1));
+    const QImage stretched = Image(vcl::StretchNearest(Pixels(ColumnCoded(sourceWidth)), {destWidth, 1}));
     QCOMPARE(stretched.width(), destWidth);
     for (int x = 0; x < destWidth; ++x) QCOMPARE(qRed(stretched.pixel(x, 0)), columns[x] * 10);
 }
@@ -475,10 +483,10 @@ void GraphicsTest::stretchDropsAndRepeatsColumns() {
 void GraphicsTest::stretchedCheckerboardKeepsExactPixels() {
     // Shrinking a one-pixel checkerboard by half keeps every other row and column: all black,
     // no grey from averaging. Doubling it gives 2 x 2 blocks.
-    const QImage halved = vcl::StretchNearest(Checkerboard(4, 4), QSize(2, 2));
+    const QImage halved = Image(vcl::StretchNearest(Pixels(Checkerboard(4, 4)), {2, 2}));
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x) QCOMPARE(halved.pixel(x, y), kBlack);
-    const QImage doubled = vcl::StretchNearest(Checkerboard(2, 2), QSize(4, 4));
+    const QImage doubled = Image(vcl::StretchNearest(Pixels(Checkerboard(2, 2)), {4, 4}));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) QCOMPARE(doubled.pixel(x, y), (x / 2 + y / 2) % 2 ? kWhite : kBlack);
 }
@@ -487,11 +495,12 @@ void GraphicsTest::drawStretchedPaintsOnlyInsideDest() {
     QImage canvas(12, 12, QImage::Format_RGB32);
     canvas.fill(kRed);
     TBitmap bitmap;
-    bitmap.LoadFromBytes(BuildBmp({2, 2, 24, {}, [](int x, int y) -> std::uint32_t { return (x + y) % 2 ? kWhite & 0xffffff : 0; }}));
+    bitmap.LoadFromBytes(BuildBmp({2, 2, 4, {kBlack, kWhite}, [](int x, int y) -> std::uint32_t { return std::uint32_t((x + y) % 2); }}));
     {
         QPainter painter(&canvas);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);  // must not matter
-        bitmap.Draw(painter, QRect(-2, 4, 8, 4));  // runs off the left edge
+        vcl::qt::QtCanvas on(painter);
+        bitmap.Draw(on, {-2, 4, 8, 4});  // runs off the left edge
     }
     for (int y = 0; y < 12; ++y) {
         for (int x = 0; x < 12; ++x) {
@@ -513,7 +522,8 @@ void GraphicsTest::drawStretchedFollowsTransformAndClip() {
         QPainter painter(&canvas);
         painter.translate(6, 6);
         painter.setClipRect(QRect(-4, -4, 10, 6));  // device 2..11 across, 2..7 down
-        vcl::DrawStretched(painter, QRect(-6, -6, 16, 16), source);  // 4 x 4 blocks over the canvas
+        vcl::qt::QtCanvas on(painter);
+        vcl::DrawStretched(on, {-6, -6, 16, 16}, Pixels(source));  // 4 x 4 blocks over the canvas
     }
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
@@ -529,10 +539,11 @@ void GraphicsTest::drawStretchedCopesWithHugeDest() {
     canvas.fill(kRed);
     {
         QPainter painter(&canvas);
-        vcl::DrawStretched(painter, QRect(0, 0, 2'000'000'000, 2'000'000'000), Checkerboard(2, 2));
-        vcl::DrawStretched(painter, QRect(50, 50, 10, 10), Checkerboard(2, 2));  // off the canvas
-        vcl::DrawStretched(painter, QRect(0, 0, 0, 4), Checkerboard(2, 2));
-        vcl::DrawStretched(painter, QRect(-2'000'000'000, 0, 2'000'000'002, 4), ColumnCoded(3));  // only x = 0, 1 show
+        vcl::qt::QtCanvas on(painter);
+        vcl::DrawStretched(on, {0, 0, 2'000'000'000, 2'000'000'000}, Pixels(Checkerboard(2, 2)));
+        vcl::DrawStretched(on, {50, 50, 10, 10}, Pixels(Checkerboard(2, 2)));  // off the canvas
+        vcl::DrawStretched(on, {0, 0, 0, 4}, Pixels(Checkerboard(2, 2)));
+        vcl::DrawStretched(on, {-2'000'000'000, 0, 2'000'000'002, 4}, Pixels(ColumnCoded(3)));  // only x = 0, 1 show
     }
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)  // source (0, 0) of the checkerboard; the last column of the strip
@@ -547,8 +558,6 @@ void GraphicsTest::registryFindsRegisteredKinds() {
     const vcl::TPictureKind* kind = vcl::FindPictureKind("TRecording");
     QVERIFY(kind != nullptr);
     QCOMPARE(kind->className, std::string("TRecording"));
-    QCOMPARE(kind->extensions, std::vector<std::string>{"rec"});
-    QCOMPARE(kind->description, std::string("Aufzeichnung"));
     vcl::TPicture picture;
     picture.LoadFromLayout("TRecording", "abc");
     QCOMPARE(Recorded(picture), std::string("abc"));
@@ -571,13 +580,14 @@ void GraphicsTest::unregisteredKindLoadsEmptyWithoutError() {
     QCOMPARE(picture.Height(), 0);
     picture.LoadFromLayout("TGIFImage", std::string("\xff\x00garbage", 9));
     QVERIFY(picture.Empty());
-    vcl::RegisterPictureKind("TNothing", {}, "", [] { return std::unique_ptr<vcl::TGraphic>(); });
+    vcl::RegisterPictureKind("TNothing", [] { return std::unique_ptr<vcl::TGraphic>(); });
     picture.LoadFromLayout("TNothing", "bytes");
     QVERIFY(picture.Empty());
     vcl::UnregisterPictureKind("TNothing");
     QImage canvas(4, 4, QImage::Format_RGB32);
     QPainter painter(&canvas);
-    picture.Draw(painter, QRect(0, 0, 4, 4));  // an empty picture draws nothing, no crash
+    vcl::qt::QtCanvas on(painter);
+    picture.Draw(on, {0, 0, 4, 4});  // an empty picture draws nothing, no crash
 }
 
 void GraphicsTest::unreadableBytesOfRegisteredKindThrow() {
@@ -608,17 +618,18 @@ void GraphicsTest::loadsFromResourcePath() {
     QVERIFY(file.open());
     file.write("from file");
     file.close();
-    const QString missing = file.fileName() + ".missing";
+    const std::string missing = file.fileName().toStdString() + ".missing";
+    const std::string present = file.fileName().toStdString();
 
     vcl::TPicture picture;
     picture.LoadFromResource("TRecording", missing);  // kind not registered: not even opened
     QVERIFY(picture.Empty());
     RegisterRecordingKind();
-    picture.LoadFromResource("TRecording", file.fileName());
+    picture.LoadFromResource("TRecording", present);
     QCOMPARE(Recorded(picture), std::string("from file"));
     QVERIFY_THROWS_EXCEPTION(EInvalidGraphic, picture.LoadFromResource("TRecording", missing));
     RecordingGraphic graphic;
-    graphic.LoadFromFile(file.fileName());
+    graphic.LoadFromFile(present);
     QCOMPARE(graphic.bytes, std::string("from file"));
     QVERIFY_THROWS_EXCEPTION(EInvalidGraphic, graphic.LoadFromFile(missing));
     vcl::UnregisterPictureKind("TRecording");

@@ -7,8 +7,11 @@
 #include <QDialog>
 #include <QTimer>
 
+#include "vcl/application.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
+#include "vcl/qt/application.h"
+#include "vcl/qt/message_box.h"
 
 namespace {
 
@@ -25,7 +28,7 @@ void WatchForTheBox() {
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, [] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->isVisible() && dynamic_cast<vcl::TCustomForm*>(window) != nullptr) std::puts("WINDOW SHOWN");
+            if (window->isVisible() && dynamic_cast<vcl::qt::FormWindow*>(window) != nullptr) std::puts("WINDOW SHOWN");
         }
         QDialog* box = vcl::ShownMessageBox();
         if (box == nullptr) return;

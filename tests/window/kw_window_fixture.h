@@ -19,7 +19,7 @@ public:
         app_->CreateForm(Form1);
         if (show) {
             Form1->Show();
-            QVERIFY(QTest::qWaitForWindowActive(Form1));
+            QVERIFY(QTest::qWaitForWindowActive(Widget(Form1)));
         }
     }
     void Stop() {

@@ -3,6 +3,7 @@
 #include "kw_window_fixture.h"
 
 using namespace vcl;
+using namespace vcl::qt;
 
 namespace {
 
@@ -80,9 +81,9 @@ private slots:
         Counters counters;
         CountClicks(counters);
         Form1->EdtDollar->SetText("12,50");
-        Named(focus)->Widget()->setFocus(Qt::TabFocusReason);
-        DialogWatcher watcher(Form1);
-        QTest::keyClick(Form1->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        Widget(Named(focus))->setFocus(Qt::TabFocusReason);
+        DialogWatcher watcher(Widget(Form1));
+        QTest::keyClick(Widget(Form1)->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCoreApplication::processEvents();
 
         QCOMPARE(counters.converts, effect == Converts ? 1 : 0);
@@ -91,8 +92,8 @@ private slots:
         QCOMPARE(watcher.Seen().size(), effect == Informs ? 1 : 0);
         QCOMPARE(window_.App().Terminated(), effect == Closes);
         QCOMPARE(Form1->EdtDollar->Text() != "12,50", effect == Types);
-        QVERIFY(Form1->isVisible());
-        QCOMPARE(QApplication::focusWidget(), Named(focus)->Widget());  // no command moves the focus
+        QVERIFY(Widget(Form1)->isVisible());
+        QCOMPARE(QApplication::focusWidget(), Widget(Named(focus)));  // no command moves the focus
     }
 
     // The search skips a button that cannot take the focus, so the information button's
@@ -108,8 +109,8 @@ private slots:
         CountClicks(counters);
         if (hide) Form1->BitBtnDollarInEuro->SetVisible(false);
         else Form1->BitBtnDollarInEuro->SetEnabled(false);
-        DialogWatcher watcher(Form1);
-        QTest::keyClick(Form1->windowHandle(), Qt::Key_I, Qt::AltModifier);
+        DialogWatcher watcher(Widget(Form1));
+        QTest::keyClick(Widget(Form1)->windowHandle(), Qt::Key_I, Qt::AltModifier);
         QCOMPARE(counters.converts, 0);
         QCOMPARE(counters.informs, 1);
         QCOMPARE(watcher.Seen().size(), 1);
@@ -134,9 +135,9 @@ private slots:
         QFETCH(QString, to);
         Counters counters;
         CountClicks(counters);
-        Named(from)->Widget()->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(Form1->windowHandle(), Qt::Key(key));
-        QCOMPARE(QApplication::focusWidget(), Named(to)->Widget());
+        Widget(Named(from))->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Widget(Form1)->windowHandle(), Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget(), Widget(Named(to)));
         QCOMPARE(counters.converts + counters.informs, 0);
         QVERIFY(!window_.App().Terminated());
     }
@@ -161,13 +162,13 @@ private slots:
         Counters counters;
         CountClicks(counters);
         Form1->EdtDollar->SetText("12,50");
-        DialogWatcher watcher(Form1);
-        QWidget* widget = Named(button)->Widget();
+        DialogWatcher watcher(Widget(Form1));
+        QWidget* widget = Widget(Named(button));
         QPoint at = widget->geometry().center();
         if (doubleClick) {
-            QTest::mouseDClick(Form1->windowHandle(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(Widget(Form1)->windowHandle(), Qt::LeftButton, {}, at);
         } else {
-            QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, at);
+            QTest::mouseClick(Widget(Form1)->windowHandle(), Qt::LeftButton, {}, at);
         }
         QCoreApplication::processEvents();
         QCOMPARE(counters.converts, converts);
@@ -181,7 +182,7 @@ private slots:
     void pressAndReleaseOutsideDoesNotActivate() {
         Counters counters;
         CountClicks(counters);
-        QWidget* button = Form1->BitBtnDollarInEuro;
+        QWidget* button = Widget(Form1->BitBtnDollarInEuro);
         QTest::mousePress(button, Qt::LeftButton);
         QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-20, -20));
         QCOMPARE(counters.converts, 0);
@@ -199,7 +200,7 @@ private slots:
         QFETCH(QString, amountAfter);
         QFETCH(QString, euro);
         Form1->EdtDollar->SetText(amount.toStdString());
-        QTest::keyClick(Form1->windowHandle(), Qt::Key_I, Qt::AltModifier);
+        QTest::keyClick(Widget(Form1)->windowHandle(), Qt::Key_I, Qt::AltModifier);
         QCOMPARE(QString::fromStdString(Form1->EdtDollar->Text()), amountAfter);
         QCOMPARE(QString::fromStdString(Form1->EdtEuro->Text()), euro);
         QCOMPARE(Form1->EdtKurs->Text(), std::string("0,78"));
@@ -220,20 +221,20 @@ private slots:
         QFETCH(QString, amountAfter);
         QFETCH(QString, message);
         Form1->EdtDollar->SetText("12,50");
-        QTest::keyClick(Form1->windowHandle(), Qt::Key_I, Qt::AltModifier);
+        QTest::keyClick(Widget(Form1)->windowHandle(), Qt::Key_I, Qt::AltModifier);
         QCOMPARE(Form1->EdtEuro->Text(), std::string("9,75"));
         conversion::SetDecimalSeparator(separator);
         Form1->EdtDollar->SetText(amount.toStdString());
-        DialogWatcher watcher(Form1);
-        QTest::keyClick(Form1->windowHandle(), Qt::Key_I, Qt::AltModifier);
+        DialogWatcher watcher(Widget(Form1));
+        QTest::keyClick(Widget(Form1)->windowHandle(), Qt::Key_I, Qt::AltModifier);
         QCOMPARE(watcher.Seen().size(), 1);
         QCOMPARE(watcher.Seen()[0].title, QString::fromStdString(window_.App().Title()));
         QVERIFY2(watcher.Seen()[0].text.contains(message), qPrintable(watcher.Seen()[0].text));
         QVERIFY(!watcher.Seen()[0].mainWindowEnabled);
         QCOMPARE(QString::fromStdString(Form1->EdtDollar->Text()), amountAfter);
         QCOMPARE(Form1->EdtEuro->Text(), std::string("9,75"));  // written only in the last step
-        QVERIFY(Form1->isEnabled());
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->EdtDollar));
+        QVERIFY(Widget(Form1)->isEnabled());
+        QTRY_COMPARE(QApplication::focusWidget(), Widget(Form1->EdtDollar));
         QVERIFY(!window_.App().Terminated());
     }
 
@@ -250,16 +251,16 @@ private slots:
             seen = vcl::InspectMessageBox(*box);
             QTest::keyClick(box->windowHandle(), Qt::Key_Return);
         });
-        Form1->BitBtnInformation->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(Form1->windowHandle(), Qt::Key_Space);
+        Widget(Form1->BitBtnInformation)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Widget(Form1)->windowHandle(), Qt::Key_Space);
         QVERIFY(shown);
         QCOMPARE(seen.caption, QString("Informationen"));
         QCOMPARE(seen.icon, vcl::MessageIcon::Information);
         QCOMPARE(seen.buttons, QStringList{"OK"});
         QCOMPARE(seen.text.toStdString(), expected);  // ten lines, nine single carriage returns
         QVERIFY(seen.lines.contains("Kontakt: kurswandler@example.org"));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->BitBtnInformation));
-        QVERIFY(Form1->isActiveWindow());
+        QTRY_COMPARE(QApplication::focusWidget(), Widget(Form1->BitBtnInformation));
+        QVERIFY(Widget(Form1)->isActiveWindow());
     }
 
     void mainWindowTakesNoInputWhileADialogIsUp() {
@@ -269,15 +270,15 @@ private slots:
         bool wasUp = false;
         vcl::WhenMessageBoxShown([&](QDialog* dialog) {
             wasUp = dialog != nullptr;
-            QTest::keyClick(Form1->windowHandle(), Qt::Key_I, Qt::AltModifier);
-            QTest::keyClick(Form1->windowHandle(), Qt::Key_S, Qt::AltModifier);
+            QTest::keyClick(Widget(Form1)->windowHandle(), Qt::Key_I, Qt::AltModifier);
+            QTest::keyClick(Widget(Form1)->windowHandle(), Qt::Key_S, Qt::AltModifier);
             // Clicks as the window system delivers them, at the buttons' places.
-            for (QWidget* button : {static_cast<QWidget*>(Form1->BitBtnDollarInEuro), static_cast<QWidget*>(Form1->BitBtnSchliessen)}) {
-                QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+            for (QWidget* button : {Widget(Form1->BitBtnDollarInEuro), Widget(Form1->BitBtnSchliessen)}) {
+                QTest::mouseClick(Widget(Form1)->windowHandle(), Qt::LeftButton, {}, button->geometry().center());
             }
             if (dialog != nullptr) QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
         });
-        QTest::mouseClick(Form1->BitBtnInformation, Qt::LeftButton);
+        QTest::mouseClick(Widget(Form1->BitBtnInformation), Qt::LeftButton);
         QVERIFY(wasUp);
         QCOMPARE(counters.informs, 1);
         QCOMPARE(counters.converts, 0);
@@ -293,8 +294,8 @@ private slots:
     }
 
     void closeBoxEndsTheRunLoop() {
-        Form1->close();  // as the close box or Alt+F4 do
-        QVERIFY(Form1->isVisible());
+        Widget(Form1)->close();  // as the close box or Alt+F4 do
+        QVERIFY(Widget(Form1)->isVisible());
         window_.App().Run();
         QVERIFY(window_.App().Terminated());
     }

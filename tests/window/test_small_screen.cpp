@@ -47,7 +47,7 @@ private slots:
     void cleanup() { window_.Stop(); }
 
     void informationTextIsShownWhole() {
-        const vcl::MessageBoxView seen = ShownAfter([] { QTest::mouseClick(Form1->BitBtnInformation, Qt::LeftButton); });
+        const vcl::MessageBoxView seen = ShownAfter([] { QTest::mouseClick(Widget(Form1->BitBtnInformation), Qt::LeftButton); });
         QCOMPARE(seen.caption, QString("Informationen"));
         QStringList paragraphs = seen.text.split('\r');
         QCOMPARE(paragraphs.size(), 10);
@@ -64,8 +64,8 @@ private slots:
     }
     void errorBoxIsAsWideAsItsCaptionNeeds() {
         QFETCH(QString, amount);
-        Form1->EdtDollar->setText(amount);
-        const vcl::MessageBoxView seen = ShownAfter([] { QTest::mouseClick(Form1->BitBtnDollarInEuro, Qt::LeftButton); });
+        Form1->EdtDollar->SetText(amount.toStdString());
+        const vcl::MessageBoxView seen = ShownAfter([] { QTest::mouseClick(Widget(Form1->BitBtnDollarInEuro), Qt::LeftButton); });
         QCOMPARE(seen.caption, QString("window_test_small_screen"));
         const int needed = QFontMetrics(TitleFont()).horizontalAdvance(seen.caption);
         QVERIFY2(TitleLabelWidth(seen.geometry.width()) >= needed,
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     config.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 320, "height": 240, "logicalDpi": 96, "dpr": 1}]})");
     config.flush();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
-    vcl::QtApplication app(argc, argv);
+    vcl::qt::QtApplication app(argc, argv);
     TestSmallScreen test;
     return QTest::qExec(&test, argc, argv);
 }

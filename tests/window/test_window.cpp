@@ -6,6 +6,7 @@
 #include "kw_window_fixture.h"
 
 using namespace vcl;
+using namespace vcl::qt;
 
 namespace {
 
@@ -41,22 +42,22 @@ private slots:
     void cleanup() { window_.Stop(); }
 
     void windowAttributes() {
-        QCOMPARE(Form1->windowTitle(), QString("Kurswandler (V1.0)"));
+        QCOMPARE(Widget(Form1)->windowTitle(), QString("Kurswandler (V1.0)"));
         QCOMPARE(Form1->Name(), std::string("Form1"));
         QCOMPARE(Form1->Owner(), static_cast<TComponent*>(&window_.App()));
         QCOMPARE(window_.App().MainForm(), static_cast<TCustomForm*>(Form1));
-        QCOMPARE(Form1->size(), QSize(265, 322));  // "0" measures 13 here: nothing is scaled
+        QCOMPARE(Widget(Form1)->size(), QSize(265, 322));  // "0" measures 13 here: nothing is scaled
         // Dragging the frame cannot resize it (steps larger than any screen); maximising can.
-        QCOMPARE(Form1->minimumSize(), QSize(265, 322));
-        QCOMPARE(Form1->baseSize(), QSize(265, 322));
-        QVERIFY(Form1->sizeIncrement().width() > 16384 && Form1->sizeIncrement().height() > 16384);
-        QCOMPARE(Form1->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-        QVERIFY(Form1->windowFlags() & Qt::WindowMinimizeButtonHint);
-        QVERIFY(Form1->windowFlags() & Qt::WindowMaximizeButtonHint);
-        QVERIFY(Form1->windowFlags() & Qt::WindowCloseButtonHint);
-        QCOMPARE(Form1->palette().color(QPalette::Window), WindowsPalette().color(QPalette::Button));
-        QCOMPARE(Form1->style(), WindowsStyle());
-        QFont font = Form1->font();
+        QCOMPARE(Widget(Form1)->minimumSize(), QSize(265, 322));
+        QCOMPARE(Widget(Form1)->baseSize(), QSize(265, 322));
+        QVERIFY(Widget(Form1)->sizeIncrement().width() > 16384 && Widget(Form1)->sizeIncrement().height() > 16384);
+        QCOMPARE(Widget(Form1)->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        QVERIFY(Widget(Form1)->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(Widget(Form1)->windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(Widget(Form1)->windowFlags() & Qt::WindowCloseButtonHint);
+        QCOMPARE(Widget(Form1)->palette().color(QPalette::Window), WindowsPalette().color(QPalette::Button));
+        QCOMPARE(Widget(Form1)->style(), WindowsStyle());
+        QFont font = Widget(Form1)->font();
         QCOMPARE(font.family(), QString("MS Sans Serif"));
         QCOMPARE(font.pixelSize(), 11);
         QVERIFY(font.bold());
@@ -105,7 +106,7 @@ private slots:
         QCOMPARE(control->Parent(), static_cast<TWinControl*>(Form1));
         QCOMPARE(control->Owner(), static_cast<TComponent*>(Form1));
         QCOMPARE(CaptionOf(control), text);
-        QWidget* widget = control->Widget();
+        QWidget* widget = Widget(control);
         QCOMPARE(widget->pos(), layout.topLeft());  // every left and top as the layout says
         // Run-time sizes: labels take their text's size, edit fields their font's height.
         QFontMetrics metrics(widget->font());
@@ -126,34 +127,34 @@ private slots:
     }
 
     void fieldsAreEquallyHighAndLabelsFitTheirText() {
-        int height = Form1->EdtDollar->height();
-        QCOMPARE(Form1->EdtEuro->height(), height);
-        QCOMPARE(Form1->EdtKurs->height(), height);
-        QCOMPARE(height, QFontMetrics(Form1->EdtKurs->font()).height() + 8);
-        QCOMPARE(Form1->LblDollar->height(), QFontMetrics(Form1->LblDollar->font()).height());
+        int height = Widget(Form1->EdtDollar)->height();
+        QCOMPARE(Widget(Form1->EdtEuro)->height(), height);
+        QCOMPARE(Widget(Form1->EdtKurs)->height(), height);
+        QCOMPARE(height, QFontMetrics(Widget(Form1->EdtKurs)->font()).height() + 8);
+        QCOMPARE(Widget(Form1->LblDollar)->height(), QFontMetrics(Widget(Form1->LblDollar)->font()).height());
     }
 
     void fieldsLookAlikeAndReadOnlyOnesKeepTheirText() {
         for (TEdit* edit : {Form1->EdtDollar, Form1->EdtEuro, Form1->EdtKurs}) {
-            QCOMPARE(edit->palette().color(QPalette::Base), WindowsPalette().color(QPalette::Base));
-            QCOMPARE(edit->palette().color(QPalette::Text), QColor(0, 0, 0));
-            QCOMPARE(edit->maxLength(), std::numeric_limits<int>::max());
+            QCOMPARE(Widget(edit)->palette().color(QPalette::Base), WindowsPalette().color(QPalette::Base));
+            QCOMPARE(Widget(edit)->palette().color(QPalette::Text), QColor(0, 0, 0));
+            QCOMPARE(LineEdit(edit)->maxLength(), std::numeric_limits<int>::max());
         }
         QVERIFY(!Form1->EdtDollar->ReadOnly());
         QVERIFY(Form1->EdtEuro->ReadOnly());
         QVERIFY(Form1->EdtKurs->ReadOnly());
-        Form1->EdtKurs->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(Form1->EdtKurs, "99");
-        QTest::keyClick(Form1->EdtKurs, Qt::Key_Backspace);
-        QTest::keyClick(Form1->EdtKurs, Qt::Key_X, Qt::ControlModifier);  // cut
+        Widget(Form1->EdtKurs)->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(Widget(Form1->EdtKurs), "99");
+        QTest::keyClick(Widget(Form1->EdtKurs), Qt::Key_Backspace);
+        QTest::keyClick(Widget(Form1->EdtKurs), Qt::Key_X, Qt::ControlModifier);  // cut
         QCOMPARE(Form1->EdtKurs->Text(), std::string("0,78"));
         Form1->EdtEuro->SetText("9,75");  // the program itself can set it
         QCOMPARE(Form1->EdtEuro->Text(), std::string("9,75"));
-        Form1->EdtKurs->selectAll();
-        QTest::keyClick(Form1->EdtKurs, Qt::Key_C, Qt::ControlModifier);
+        LineEdit(Form1->EdtKurs)->selectAll();
+        QTest::keyClick(Widget(Form1->EdtKurs), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("0,78"));
-        Form1->EdtEuro->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(Form1->EdtEuro, Qt::Key_V, Qt::ControlModifier);  // paste changes nothing
+        Widget(Form1->EdtEuro)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Widget(Form1->EdtEuro), Qt::Key_V, Qt::ControlModifier);  // paste changes nothing
         QCOMPARE(Form1->EdtEuro->Text(), std::string("9,75"));
     }
 
@@ -164,10 +165,10 @@ private slots:
     }
 
     void initialFocusIsInTheAmountField() {
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->EdtDollar));
+        QCOMPARE(QApplication::focusWidget(), Widget(Form1->EdtDollar));
         QCOMPARE(Form1->ActiveControl(), static_cast<TWinControl*>(Form1->EdtDollar));
         for (TBitBtn* button : {Form1->BitBtnDollarInEuro, Form1->BitBtnInformation, Form1->BitBtnSchliessen}) {
-            QVERIFY(!button->hasFocus());  // no button carries the focus marks
+            QVERIFY(!Widget(button)->hasFocus());  // no button carries the focus marks
         }
     }
 
@@ -186,26 +187,26 @@ private slots:
         }
         QStringList visited;
         for (int i = 0; i < expected.size(); ++i) {
-            QTest::keyClick(Form1->windowHandle(), Qt::Key_Tab, backward ? Qt::ShiftModifier : Qt::NoModifier);
-            auto* control = dynamic_cast<TComponent*>(QApplication::focusWidget());
+            QTest::keyClick(Widget(Form1)->windowHandle(), Qt::Key_Tab, backward ? Qt::ShiftModifier : Qt::NoModifier);
+            TControl* control = ControlOf(QApplication::focusWidget());
             visited << (control != nullptr ? QString::fromStdString(control->Name()) : "?");
         }
         QCOMPARE(visited, expected);
     }
 
     void keyboardEntrySelectsMousePressPlacesTheCaret() {
-        QTest::keyClick(Form1->windowHandle(), Qt::Key_Tab, Qt::ShiftModifier);  // EdtDollar -> EdtKurs
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->EdtKurs));
-        QCOMPARE(Form1->EdtKurs->selectedText(), QString("0,78"));
-        Form1->EdtDollar->setFocus(Qt::TabFocusReason);
-        QVERIFY(!Form1->EdtKurs->hasSelectedText());  // no selection without the focus
-        QTest::mouseClick(Form1->EdtKurs, Qt::LeftButton, {}, QPoint(3, Form1->EdtKurs->height() / 2));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->EdtKurs));
-        QVERIFY(!Form1->EdtKurs->hasSelectedText());
-        QCOMPARE(Form1->EdtKurs->cursorPosition(), 0);
-        Form1->EdtDollar->setFocus(Qt::TabFocusReason);
-        QTest::mouseClick(Form1->EdtKurs, Qt::RightButton, {}, QPoint(3, 5));  // focus first, then the menu
-        QCOMPARE(QApplication::focusWidget() == Form1->EdtKurs || QApplication::activePopupWidget() != nullptr, true);
+        QTest::keyClick(Widget(Form1)->windowHandle(), Qt::Key_Tab, Qt::ShiftModifier);  // EdtDollar -> EdtKurs
+        QCOMPARE(QApplication::focusWidget(), Widget(Form1->EdtKurs));
+        QCOMPARE(LineEdit(Form1->EdtKurs)->selectedText(), QString("0,78"));
+        Widget(Form1->EdtDollar)->setFocus(Qt::TabFocusReason);
+        QVERIFY(!LineEdit(Form1->EdtKurs)->hasSelectedText());  // no selection without the focus
+        QTest::mouseClick(Widget(Form1->EdtKurs), Qt::LeftButton, {}, QPoint(3, Widget(Form1->EdtKurs)->height() / 2));
+        QCOMPARE(QApplication::focusWidget(), Widget(Form1->EdtKurs));
+        QVERIFY(!LineEdit(Form1->EdtKurs)->hasSelectedText());
+        QCOMPARE(LineEdit(Form1->EdtKurs)->cursorPosition(), 0);
+        Widget(Form1->EdtDollar)->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(Widget(Form1->EdtKurs), Qt::RightButton, {}, QPoint(3, 5));  // focus first, then the menu
+        QCOMPARE(QApplication::focusWidget() == Widget(Form1->EdtKurs) || QApplication::activePopupWidget() != nullptr, true);
         if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
     }
 
@@ -221,27 +222,27 @@ private slots:
         auto* readOnly = dynamic_cast<TEdit*>(Form1->FindComponent(field.toStdString()));
         QVERIFY(readOnly != nullptr && readOnly->ReadOnly());
         auto* editable = new TEdit(Form1);  // the same field, editable, as the reference
-        editable->setParent(Form1);
+        editable->SetParent(Form1);
         editable->Font() = readOnly->Font();
         editable->FontChanged();
-        editable->setGeometry(readOnly->geometry().translated(0, 40));
+        editable->SetBounds(readOnly->Left(), readOnly->Top() + 40, readOnly->Width(), readOnly->Height());
         readOnly->SetText("12,50");
         editable->SetText("12,50");
-        editable->show();
-        const QPoint press(20, readOnly->height() / 2);
-        QTest::mouseClick(editable, Qt::LeftButton, {}, press);
-        const QImage editableOn = editable->grab().toImage();
-        QTest::mouseClick(readOnly, Qt::LeftButton, {}, press);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(readOnly));
-        QVERIFY(readOnly->cursorPosition() > 0 && readOnly->cursorPosition() < 5);
-        QCOMPARE(readOnly->grab().toImage(), editableOn);
+        Widget(editable)->show();
+        const QPoint press(20, Widget(readOnly)->height() / 2);
+        QTest::mouseClick(Widget(editable), Qt::LeftButton, {}, press);
+        const QImage editableOn = Widget(editable)->grab().toImage();
+        QTest::mouseClick(Widget(readOnly), Qt::LeftButton, {}, press);
+        QCOMPARE(QApplication::focusWidget(), Widget(readOnly));
+        QVERIFY(LineEdit(readOnly)->cursorPosition() > 0 && LineEdit(readOnly)->cursorPosition() < 5);
+        QCOMPARE(Widget(readOnly)->grab().toImage(), editableOn);
         const int halfPeriod = QGuiApplication::styleHints()->cursorFlashTime() / 2;
         QTest::qWait(halfPeriod + halfPeriod / 2);
-        QVERIFY(readOnly->grab().toImage() != editableOn);
+        QVERIFY(Widget(readOnly)->grab().toImage() != editableOn);
         QTest::qWait(halfPeriod);
-        QCOMPARE(readOnly->grab().toImage(), editableOn);
-        Form1->EdtDollar->setFocus(Qt::TabFocusReason);  // no caret without the focus
-        QVERIFY(readOnly->grab().toImage() != editableOn);
+        QCOMPARE(Widget(readOnly)->grab().toImage(), editableOn);
+        Widget(Form1->EdtDollar)->setFocus(Qt::TabFocusReason);  // no caret without the focus
+        QVERIFY(Widget(readOnly)->grab().toImage() != editableOn);
     }
 
     // The classic three-dimensional look, pixel by pixel (points relative to the control;
@@ -265,8 +266,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QPoint, at);
         QFETCH(int, role);
-        QImage shot = Form1->grab().toImage();
-        QRect bounds = Control(qPrintable(name))->Widget()->geometry();
+        QImage shot = Widget(Form1)->grab().toImage();
+        QRect bounds = Widget(Control(qPrintable(name)))->geometry();
         QPoint point(at.x() >= 0 ? bounds.left() + at.x() : bounds.right() + 1 + at.x(),
                      at.y() >= 0 ? bounds.top() + at.y() : bounds.bottom() + 1 + at.y());
         QCOMPARE(shot.pixelColor(point), WindowsPalette().color(QPalette::ColorRole(role)));
@@ -274,24 +275,24 @@ private slots:
 
     void focusedButtonCarriesTheMarks() {
         TBitBtn* button = Form1->BitBtnInformation;
-        QImage before = button->grab().toImage();
-        button->setFocus(Qt::TabFocusReason);
-        QImage after = button->grab().toImage();
+        QImage before = Widget(button)->grab().toImage();
+        Widget(button)->setFocus(Qt::TabFocusReason);
+        QImage after = Widget(button)->grab().toImage();
         const QPalette colours = WindowsPalette();
         QCOMPARE(before.pixelColor(0, 0), colours.color(QPalette::Light));
         QCOMPARE(after.pixelColor(0, 0), colours.color(QPalette::Shadow));  // the dark outline
         int dots = 0;  // the dotted focus rectangle, 4 pixels inside the edges
-        for (int x = 4; x < button->width() - 4; ++x) dots += after.pixelColor(x, 4) != colours.color(QPalette::Button);
-        QVERIFY(dots > button->width() / 4);
-        for (int x = 4; x < button->width() - 4; ++x) QCOMPARE(before.pixelColor(x, 4), colours.color(QPalette::Button));
+        for (int x = 4; x < Widget(button)->width() - 4; ++x) dots += after.pixelColor(x, 4) != colours.color(QPalette::Button);
+        QVERIFY(dots > Widget(button)->width() / 4);
+        for (int x = 4; x < Widget(button)->width() - 4; ++x) QCOMPARE(before.pixelColor(x, 4), colours.color(QPalette::Button));
     }
 
     void photographFillsItsBox() {
         if (!QFile::exists(":/resources/geld.jpg")) QSKIP("the photograph resource is not linked into this build yet");
         QCOMPARE(Form1->ImgGeld->Picture().Width(), 181);
         QCOMPARE(Form1->ImgGeld->Picture().Height(), 135);
-        QCOMPARE(Form1->ImgGeld->DestRect(), QRect(0, 0, 136, 101));
-        QImage shot = Form1->ImgGeld->grab().toImage();
+        QCOMPARE(Form1->ImgGeld->DestRect(), (vcl::TRect{0, 0, 136, 101}));
+        QImage shot = Widget(Form1->ImgGeld)->grab().toImage();
         const QColor face = WindowsPalette().color(QPalette::Button);
         for (QPoint corner : {QPoint(0, 0), QPoint(135, 0), QPoint(0, 100), QPoint(135, 100)}) {
             QVERIFY2(shot.pixelColor(corner) != face, "an empty strip shows the window face");
@@ -301,7 +302,8 @@ private slots:
     void glyphsComeFromTheKinds() {
         if (!QFile::exists(":/resources/BBRETRY.bmp")) QSKIP("the glyph resources are not linked into this build yet");
         for (TBitBtn* button : {Form1->BitBtnDollarInEuro, Form1->BitBtnInformation, Form1->BitBtnSchliessen}) {
-            QCOMPARE(button->Glyph().size(), QSize(18, 18));
+            QVERIFY(button->Glyph() != nullptr);
+            QCOMPARE(ToQImage(*button->Glyph()).size(), QSize(18, 18));
         }
     }
 };
@@ -314,7 +316,7 @@ class TestScaledWindow : public QObject {
 
 private slots:
     void init() {
-        SetTextHeightProbe([](const QFont&) { return 16; });
+        SetTextHeightProbe([](const TFont&) { return 16; });
         window_.Start(false);
     }
     void cleanup() { window_.Stop(); }
@@ -332,25 +334,25 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QRect, bounds);
         if (name == "Form1") {
-            QCOMPARE(Form1->size(), bounds.size());
+            QCOMPARE(Widget(Form1)->size(), bounds.size());
             return;
         }
-        QCOMPARE(Control(qPrintable(name))->Widget()->geometry(), bounds);
+        QCOMPARE(Widget(Control(qPrintable(name)))->geometry(), bounds);
     }
 
     void fontsAndFieldsFollowTheScale() {
         // 11 pt * 16 / 13 = 14 pt, that is 19 pixels at 96 dpi.
         if (ScreenPixelsPerInch() != 96) QSKIP("the screen is not 96 dpi");
-        QCOMPARE(Form1->LblDollar->font().pixelSize(), 19);
-        QCOMPARE(Form1->EdtDollar->height(), QFontMetrics(Form1->EdtDollar->font()).height() + 8);
-        QCOMPARE(Form1->EdtDollar->pos(), QPoint(236, 81));
-        QCOMPARE(Form1->EdtKurs->height(), Form1->EdtDollar->height());
-        QCOMPARE(Form1->LblDollar->width(), QFontMetrics(Form1->LblDollar->font()).horizontalAdvance("Betrag in US-Dollar $:"));
+        QCOMPARE(Widget(Form1->LblDollar)->font().pixelSize(), 19);
+        QCOMPARE(Widget(Form1->EdtDollar)->height(), QFontMetrics(Widget(Form1->EdtDollar)->font()).height() + 8);
+        QCOMPARE(Widget(Form1->EdtDollar)->pos(), QPoint(236, 81));
+        QCOMPARE(Widget(Form1->EdtKurs)->height(), Widget(Form1->EdtDollar)->height());
+        QCOMPARE(Widget(Form1->LblDollar)->width(), QFontMetrics(Widget(Form1->LblDollar)->font()).horizontalAdvance("Betrag in US-Dollar $:"));
     }
 };
 
 int main(int argc, char** argv) {
-    vcl::QtApplication app(argc, argv);
+    vcl::qt::QtApplication app(argc, argv);
     TestWindow window;
     TestScaledWindow scaled;
     return QTest::qExec(&window, argc, argv) | QTest::qExec(&scaled, argc, argv);

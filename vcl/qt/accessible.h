@@ -5,9 +5,9 @@
 // AccessibleName. Labels and edit fields are Qt's own (a label names the field of its row).
 #pragma once
 
-namespace vcl {
+namespace vcl::qt {
 
 // Registers the layer's accessibility factory with Qt; once is enough, more is harmless.
 void InstallAccessibility();
 
-}  // namespace vcl
+}  // namespace vcl::qt

@@ -1,4 +1,4 @@
-#include "vcl/x11.h"
+#include "vcl/qt/x11.h"
 
 #include <cstdint>
 #include <algorithm>
@@ -10,7 +10,7 @@
 #include <QWindow>
 #include <xcb/xcb.h>
 
-namespace vcl {
+namespace vcl::qt {
 
 namespace {
 
@@ -97,4 +97,4 @@ void SetIconName(QWidget& window, const std::string& name) {
     xcb_flush(native.connection);
 }
 
-}  // namespace vcl
+}  // namespace vcl::qt

@@ -1,13 +1,13 @@
-#include "vcl/locale1.h"
+#include "vcl/qt/locale1.h"
 
 #include <string>
 #include <vector>
 
 #include <QDBusConnection>
 
-#include "vcl/forms.h"
+#include "vcl/application.h"
 
-namespace vcl {
+namespace vcl::qt {
 
 namespace {
 
@@ -33,4 +33,4 @@ void Locale1Listener::PropertiesChanged(const QString& interfaceName, const QVar
     });
 }
 
-}  // namespace vcl
+}  // namespace vcl::qt

@@ -1,4 +1,4 @@
-#include "vcl/accessible.h"
+#include "vcl/qt/accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -8,40 +8,32 @@
 #include "vcl/buttons.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
+#include "vcl/qt/application.h"
+#include "vcl/qt/qt_backend.h"
 
-namespace vcl {
+namespace vcl::qt {
 
 namespace {
-
-class FormAccessible : public QAccessibleWidget {
-public:
-    explicit FormAccessible(TCustomForm* form) : QAccessibleWidget(form, QAccessible::Window) {}
-};
 
 // A panel's caption, read as a label.
 class PanelAccessible : public QAccessibleWidget {
 public:
-    explicit PanelAccessible(TPanel* panel) : QAccessibleWidget(panel, QAccessible::StaticText), panel_(panel) {}
+    PanelAccessible(QWidget* widget, TPanel& panel) : QAccessibleWidget(widget, QAccessible::StaticText), panel_(panel) {}
     QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Name) return QString::fromStdString(panel_->Caption());
+        if (kind == QAccessible::Name) return QString::fromStdString(panel_.Caption());
         return QAccessibleWidget::text(kind);
     }
 
 private:
-    TPanel* panel_;
-};
-
-class ImageAccessible : public QAccessibleWidget {
-public:
-    explicit ImageAccessible(TImage* image) : QAccessibleWidget(image, QAccessible::Graphic) {}
+    TPanel& panel_;
 };
 
 class ButtonAccessible : public QAccessibleWidget {
 public:
-    explicit ButtonAccessible(TBitBtn* button) : QAccessibleWidget(button, QAccessible::Button), button_(button) {}
+    ButtonAccessible(QWidget* widget, TBitBtn& button) : QAccessibleWidget(widget, QAccessible::Button), button_(button) {}
 
     QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Name) return QString::fromStdString(CaptionWithoutMarks(button_->Caption())).trimmed();
+        if (kind == QAccessible::Name) return QString::fromStdString(CaptionWithoutMarks(button_.Caption())).trimmed();
         return QAccessibleWidget::text(kind);
     }
     QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
@@ -49,10 +41,11 @@ public:
         if (action != pressAction()) return QAccessibleWidget::doAction(action);
         // Pressed from the event loop, as a click would: the screen reader's request is
         // answered at once, not after the dialog the button may open has been closed.
-        QPointer<QAbstractButton> button = button_;
+        QPointer<QWidget> widget = this->widget();
         QMetaObject::invokeMethod(
-            button_, [button] {
-                if (auto* target = dynamic_cast<TBitBtn*>(button.data())) Guarded(target, [target] { target->Click(); });
+            widget, [widget] {
+                auto* button = widget ? dynamic_cast<TBitBtn*>(ControlOf(widget)) : nullptr;
+                if (button != nullptr) Guarded(button, [button] { button->Click(); });
             },
             Qt::QueuedConnection);
     }
@@ -66,32 +59,36 @@ private:
     // whichever control has the focus, unless a button made before it takes that character
     // (" $ &in €" takes Alt+I from "&Information").
     QString KeyBinding() const {
-        const std::string accelerator = AcceleratorOf(button_->Caption());
+        const std::string accelerator = AcceleratorOf(button_.Caption());
         if (accelerator.empty() || TakenBefore(accelerator)) return {};
         return QStringLiteral("Alt+") + QString::fromStdString(accelerator).toUpper();
     }
 
     bool TakenBefore(const std::string& accelerator) const {
-        TCustomForm* form = GetParentForm(button_);
+        TCustomForm* form = GetParentForm(&button_);
         if (form == nullptr) return false;
         for (TControl* control : form->Controls()) {
             auto* other = dynamic_cast<TBitBtn*>(control);
-            if (other == button_) return false;
+            if (other == &button_) return false;
             if (other != nullptr && other->CanFocus() && AcceleratorMatches(accelerator, AcceleratorOf(other->Caption())))
                 return true;
         }
         return false;
     }
 
-    TBitBtn* button_;
+    TBitBtn& button_;
 };
 
+// Forms are frames named by their caption (Qt's window title), pictures images named by their
+// AccessibleName (the widget's); labels and edit fields are left to Qt.
 QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (object == nullptr || !object->isWidgetType()) return nullptr;
-    if (auto* form = dynamic_cast<TCustomForm*>(object)) return new FormAccessible(form);
-    if (auto* button = dynamic_cast<TBitBtn*>(object)) return new ButtonAccessible(button);
-    if (auto* panel = dynamic_cast<TPanel*>(object)) return new PanelAccessible(panel);
-    if (auto* image = dynamic_cast<TImage*>(object)) return new ImageAccessible(image);
+    auto* widget = static_cast<QWidget*>(object);
+    if (dynamic_cast<FormWindow*>(widget) != nullptr) return new QAccessibleWidget(widget, QAccessible::Window);
+    TControl* control = ControlOf(widget);
+    if (auto* button = dynamic_cast<TBitBtn*>(control)) return new ButtonAccessible(widget, *button);
+    if (auto* panel = dynamic_cast<TPanel*>(control)) return new PanelAccessible(widget, *panel);
+    if (dynamic_cast<TImage*>(control) != nullptr) return new QAccessibleWidget(widget, QAccessible::Graphic);
     return nullptr;
 }
 
@@ -105,4 +102,4 @@ void InstallAccessibility() {
     (void)installed;
 }
 
-}  // namespace vcl
+}  // namespace vcl::qt

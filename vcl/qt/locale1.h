@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
-namespace vcl {
+namespace vcl::qt {
 
 // Listens on the system bus (DBUS_SYSTEM_BUS_ADDRESS, else the standard socket) while it
 // lives and hands each announced Locale to Application->RegionalFormatAnnounced. Without a
@@ -22,4 +22,4 @@ private slots:
     void PropertiesChanged(const QString& interfaceName, const QVariantMap& changed, const QStringList& invalidated);
 };
 
-}  // namespace vcl
+}  // namespace vcl::qt

@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace vcl {
+namespace vcl::qt {
 
 // The frame has no resize handles, while maximising and restoring stay allowed. Window managers
 // allow maximise only to windows they may resize, so the frame keeps the resize function; with
@@ -23,4 +23,4 @@ void KeepSizeWhileDragged(QWidget& window, QSize size);
 // The name of the window's task-bar entry and icon (WM_ICON_NAME and _NET_WM_ICON_NAME).
 void SetIconName(QWidget& window, const std::string& name);
 
-}  // namespace vcl
+}  // namespace vcl::qt

@@ -1,0 +1,164 @@
+#include "vcl/application.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "conversion/format_settings.h"
+#include "vcl/buttons.h"
+#include "vcl/dialogs.h"
+#include "vcl/extctrls.h"
+#include "vcl/stdctrls.h"
+
+namespace vcl {
+
+TApplication* Application = nullptr;
+
+namespace {
+
+int g_startupShowMode = 10;
+
+constexpr int kShowMaximized = 3;
+constexpr int kShowMinNoActive = 7;
+
+template <class T>
+void RegisterControlClass(const char* name) {
+    RegisterClass(name, [](TComponent* owner) -> TComponent* { return new T(owner); });
+}
+
+// The control classes a layout can name.
+void RegisterLayerClasses() {
+    RegisterControlClass<TLabel>("TLabel");
+    RegisterControlClass<TEdit>("TEdit");
+    RegisterControlClass<TBitBtn>("TBitBtn");
+    RegisterControlClass<TPanel>("TPanel");
+    RegisterControlClass<TBevel>("TBevel");
+    RegisterControlClass<TImage>("TImage");
+}
+
+TShowMode ShowModeOf(int mode) {
+    if (mode == kShowMinNoActive) return TShowMode::MinimizedNoActivate;
+    if (mode == kShowMaximized) return TShowMode::Maximized;
+    return TShowMode::Normal;
+}
+
+}  // namespace
+
+std::string TitleFromExecutablePath(std::string_view path) {
+    path = path.substr(0, 255);
+    size_t slash = path.rfind('/');
+    if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+    std::string title(path.substr(0, path.find('.')));
+    for (size_t i = 1; i < title.size(); ++i) {
+        if (title[i] >= 'A' && title[i] <= 'Z') title[i] = static_cast<char>(title[i] - 'A' + 'a');
+    }
+    return title;
+}
+
+std::string ErrorDisplayText(const std::string& message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+    return message;
+}
+
+void SetStartupShowMode(int mode) { g_startupShowMode = mode; }
+int StartupShowMode() { return g_startupShowMode; }
+
+void HandleEventException(TObject* sender) {
+    try {
+        if (Application != nullptr) {
+            Application->HandleException(sender);
+            return;
+        }
+        throw;
+    } catch (...) {
+        // Nothing may leave towards the toolkit: an error without an application object, or
+        // one raised by the error display itself, can only be reported on standard error.
+        std::fputs("Kurswandler: Fehler, der nicht angezeigt werden kann\n", stderr);
+    }
+}
+
+TApplication::TApplication()
+    : TComponent(nullptr), title_(TitleFromExecutablePath(backend::ExecutablePath())),
+      self_(std::make_shared<TApplication*>(this)) {
+    Application = this;
+    RegisterLayerClasses();
+    backend::ApplicationCreated(title_);
+}
+
+TApplication::~TApplication() {
+    backend::HideAllWindows();
+    DestroyComponents();
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::AddForm(TCustomForm* form) {
+    if (mainForm_ != nullptr) return;
+    mainForm_ = form;
+    form->CreateHandle();
+}
+
+void TApplication::Run() {
+    if (mainForm_ != nullptr && !terminated_) mainForm_->Show(ShowModeOf(StartupShowMode()));
+    // The loop ends with the quit request, or when the toolkit is told to quit (the session
+    // ends): either way the program is terminated.
+    if (!terminated_) {
+        running_ = true;
+        backend::RunEventLoop();
+        running_ = false;
+    }
+    terminated_ = true;
+}
+
+void TApplication::Terminate() {
+    // Queued: the quit request is taken by the loop's next pass. Outside Run there is no loop
+    // to end, only the flag to set.
+    backend::Post([self = std::weak_ptr<TApplication*>(self_)] {
+        std::shared_ptr<TApplication*> application = self.lock();
+        if (!application) return;
+        (*application)->terminated_ = true;
+        if ((*application)->running_) backend::Quit();
+    });
+}
+
+void TApplication::HandleException(TObject*) {
+    backend::ReleaseMouse();
+    std::exception_ptr current = std::current_exception();
+    if (!current) return;
+    std::string message;
+    try {
+        std::rethrow_exception(current);
+    } catch (const EAbort&) {
+        return;
+    } catch (const conversion::Exception& error) {
+        message = error.Message();
+    } catch (const std::exception& error) {
+        message = error.what();
+    } catch (...) {
+        message = "Unbekannte Ausnahme";
+    }
+    ShowErrorBox(title_, ErrorDisplayText(message));
+}
+
+void TApplication::SettingsChanged() { conversion::GetFormatSettings(); }
+
+namespace {
+
+// The value of NAME=value in a list of assignments, or "".
+std::string AssignedValue(const std::vector<std::string>& assignments, const std::string& name) {
+    for (const std::string& assignment : assignments) {
+        if (assignment.size() > name.size() && assignment.compare(0, name.size(), name) == 0 && assignment[name.size()] == '=')
+            return assignment.substr(name.size() + 1);
+    }
+    return {};
+}
+
+}  // namespace
+
+void TApplication::RegionalFormatAnnounced(const std::vector<std::string>& assignments) {
+    std::string numeric = AssignedValue(assignments, "LC_NUMERIC");
+    if (numeric.empty()) numeric = AssignedValue(assignments, "LANG");
+    const char* all = std::getenv("LC_ALL");
+    if ((all != nullptr && all[0] != '\0') || numeric.empty()) return SettingsChanged();
+    conversion::SetDecimalSeparator(conversion::DecimalSeparatorOfLocale(numeric.c_str()));
+}
+
+}  // namespace vcl

@@ -1,0 +1,89 @@
+// The application object and the program's start and end.
+//
+//   int main(int argc, char** argv) { return vcl::StartProgram(argc, argv, Program); }
+//   void Program() { Application->Initialize(); Application->CreateForm(Form1); Application->Run(); }
+//
+// StartProgram reads the number settings, opens the toolkit (no display: one line on stderr,
+// exit 1), makes the application object (its title from the executable's name) and registers
+// the picture kinds; an exception out of the program body shows the start-up error box and
+// exits 1; otherwise every window is hidden, the application with its forms is destroyed
+// and the exit code is 0.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vcl/forms.h"
+
+namespace vcl {
+
+// The title from the executable's path: the name after the last "/", cut at its first ".",
+// all but the first character in lower case.
+//   "/usr/bin/pKurswandler1.exe" -> "pkurswandler1"   "KURSWANDLER.EXE" -> "Kurswandler"
+std::string TitleFromExecutablePath(std::string_view path);
+
+// The error display's text: one "." is appended when the message's last byte is above "."
+// (letters, digits, ":", "?", every byte above 127).
+//   "abc" -> "abc."   "Fertig." -> "Fertig."   "Halt!" -> "Halt!"   "" -> ""
+std::string ErrorDisplayText(const std::string& message);
+
+// Seam for the tests: the start-up show mode (10 unless set: Linux passes none).
+void SetStartupShowMode(int mode);
+int StartupShowMode();
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    void Initialize() {}
+    template <class T>
+    void CreateForm(T*& reference);
+    // Shows the main window by the start-up show mode and runs the event loop until
+    // Terminate's quit request is taken.
+    void Run();
+    // Posts the quit request; hides and destroys nothing.
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    // The error display for the exception being handled: nothing for EAbort, otherwise the
+    // message (ErrorDisplayText) in the error box captioned with the title.
+    void HandleException(TObject* sender);
+    // The number settings are read again (the desktop announced a change of settings).
+    void SettingsChanged();
+    // The system announced its regional format as assignments ("LANG=de_DE.UTF-8",
+    // "LC_NUMERIC=en_US.UTF-8"): the separator is read again from the announced LC_NUMERIC,
+    // else LANG; LC_ALL in the environment overrides both, and a list naming neither leaves
+    // the environment's rule.
+    void RegionalFormatAnnounced(const std::vector<std::string>& assignments);
+
+    const std::string& Title() const { return title_; }
+    TCustomForm* MainForm() const { return mainForm_; }
+
+private:
+    void AddForm(TCustomForm* form);
+
+    std::string title_;
+    TCustomForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+    bool running_ = false;
+    // Requests posted to the event loop hold it weakly: they are dropped once this is gone.
+    std::shared_ptr<TApplication*> self_;
+};
+
+extern TApplication* Application;
+
+template <class T>
+void TApplication::CreateForm(T*& reference) {
+    reference = nullptr;
+    T* form = new T(this);  // a failure propagates; nothing is left behind
+    reference = form;
+    AddForm(form);
+}
+
+int StartProgram(int argc, char** argv, void (*program)());
+// The part after the toolkit is open (the tests' application already is).
+int RunProgram(void (*program)());
+
+}  // namespace vcl

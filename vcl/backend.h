@@ -1,0 +1,203 @@
+// The seam between the neutral layer and a toolkit backend (vcl/qt/ on Linux, vcl/win32/ on
+// Windows). CMake compiles exactly one backend folder; it defines every function declared in
+// namespace vcl::backend below and implements the peer interfaces.
+//
+// Each windowed or painted control owns one peer, its native handle, made by the backend from
+// the control's properties:
+//
+//   TEdit::TEdit(owner)  ->  peer_ = backend::CreateEditPeer(*this)   // a QLineEdit, an EDIT HWND
+//   edit.SetText("9,75") ->  neutral state changes, then peer_->SetText("9,75")
+//
+// The neutral control keeps the truth (bounds, font, colour, caption, tab order); a peer only
+// creates, moves, paints and reports. What the user does comes back as calls on the neutral
+// control, made by the backend from the one place where it receives its toolkit's events
+// (QApplication::notify, the window procedures), always through vcl::Guarded so that no
+// exception crosses a toolkit frame:
+//
+//   click / Space / Enter on a button   -> TBitBtn::Click()
+//   arrow keys on a button              -> TCustomForm::SelectNext(button, forward)
+//   a key press reaching a form         -> TCustomForm::PreviewKey(TKeyPress)  (accelerators)
+//   a control got the keyboard focus    -> TWinControl::FocusEntered()
+//   a form became active                -> TCustomForm::Activated()
+//   close box, Alt+F4                   -> TCustomForm::CloseRequested()
+//   a picture box must be painted       -> TImage::Paint(TCanvas&)
+//   the regional settings changed       -> TApplication::SettingsChanged()
+//
+// A peer is created without a parent; SetParent follows when the layout reader inserts the
+// control into its form. A backend whose handles need their parent at creation (CreateWindowEx)
+// may create the handle then, from the properties the peer has been given so far.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vcl/types.h"
+
+namespace vcl {
+
+class TBevel;
+class TBitBtn;
+class TCustomForm;
+class TEdit;
+class TImage;
+class TLabel;
+class TPanel;
+struct TFont;
+
+// A surface the neutral code draws pictures on while a peer paints.
+class TCanvas {
+public:
+    virtual ~TCanvas() = default;
+    // The part of the surface that can be seen, in the coordinates drawn with; pixels outside
+    // it need not be computed.
+    virtual TRect VisibleArea() const = 0;
+    // Copies pixels 1:1 with their top left at `at` (Argb32 alpha is honoured).
+    virtual void DrawPixels(TPoint at, const TPixelBuffer& pixels) = 0;
+};
+
+// A key press as the accelerator rule sees it: the character it types (UTF-8; for a letter
+// typed with Alt held, the key's letter, upper case with Shift), and the modifiers held.
+struct TKeyPress {
+    std::string character;  // "" when the key types none (arrows, function keys)
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+};
+
+// How a control takes the keyboard focus.
+enum class TFocusMode { None, Click, Tab };  // never / by a click or the program / also by Tab
+
+class TControlPeer {
+public:
+    virtual ~TControlPeer() = default;
+    // parent is the peer of the enclosing windowed control, or nullptr.
+    virtual void SetParent(TControlPeer* parent) = 0;
+    virtual void SetBounds(const TRect& bounds) = 0;
+    virtual void SetVisible(bool visible) = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual void SetFont(const TFont& font) = 0;
+    virtual void SetColor(TColor color) = 0;
+    // Paints again soon (a caption or a picture changed).
+    virtual void Invalidate() = 0;
+    // The width of one line of text and the line height (ascent plus descent), in pixels, in
+    // the font this peer draws with (label auto-size, edit auto-height).
+    virtual TSize TextExtent(const std::string& text) const = 0;
+    // What a screen reader calls the control (a picture's description, a field's labels);
+    // a backend without such a service ignores it.
+    virtual void SetAccessibleName(const std::string&) {}
+};
+
+class TWinControlPeer : public TControlPeer {
+public:
+    virtual void SetFocusMode(TFocusMode mode) = 0;
+    virtual void SetFocus() = 0;
+    virtual bool Focused() const = 0;
+};
+
+class TCaptionPeer : public TWinControlPeer {  // panels and buttons
+public:
+    virtual void SetCaption(const std::string& caption) = 0;
+};
+
+class TLabelPeer : public TControlPeer {
+public:
+    virtual void SetCaption(const std::string& caption) = 0;
+    // The field this label names for a screen reader (never a shortcut); a backend whose
+    // screen reader pairs labels and fields by itself ignores it.
+    virtual void SetLabelledControl(TWinControlPeer*) {}
+};
+
+class TEditPeer : public TWinControlPeer {
+public:
+    virtual std::string Text() const = 0;
+    virtual void SetText(const std::string& text) = 0;
+    virtual void SetReadOnly(bool readOnly) = 0;
+};
+
+class TButtonPeer : public TCaptionPeer {
+public:
+    // The normal image of the glyph (Argb32, transparent pixels with alpha 0), or null.
+    virtual void SetGlyph(const TPixelBuffer* glyph) = 0;
+};
+
+enum class TShowMode { Normal, Maximized, MinimizedNoActivate };
+
+class TFormPeer : public TWinControlPeer {
+public:
+    virtual void SetCaption(const std::string& caption) = 0;
+    // The client size; the frame cannot be dragged to another size (bsSingle).
+    virtual void SetFixedClientSize(TSize size) = 0;
+    // The system window exists from now on, still invisible.
+    virtual void CreateHandle() = 0;
+    // The outer size, frame and title bar included, as far as it is known.
+    virtual TSize OuterSize() const = 0;
+    // Moves the window so that its outer top left is at `where`.
+    virtual void MoveTo(TPoint where) = 0;
+    virtual void Show(TShowMode mode) = 0;
+    virtual void Hide() = 0;
+    // Shown, and not disabled by a modal box.
+    virtual bool ShownAndEnabled() const = 0;
+    // Hands the focus order to the toolkit: the peers in tab order, those that take no focus left out.
+    virtual void SetTabOrder(const std::vector<TWinControlPeer*>& order) = 0;
+};
+
+enum class TMessageIcon { None, Information, Warning, Error, Question };
+
+namespace backend {
+
+// ---- Peers -----------------------------------------------------------------------------------
+std::unique_ptr<TFormPeer> CreateFormPeer(TCustomForm& form);
+std::unique_ptr<TLabelPeer> CreateLabelPeer(TLabel& label);
+std::unique_ptr<TEditPeer> CreateEditPeer(TEdit& edit);
+std::unique_ptr<TButtonPeer> CreateButtonPeer(TBitBtn& button);
+std::unique_ptr<TCaptionPeer> CreatePanelPeer(TPanel& panel);
+std::unique_ptr<TControlPeer> CreateBevelPeer(TBevel& bevel);
+std::unique_ptr<TControlPeer> CreateImagePeer(TImage& image);
+
+// ---- Text metrics --------------------------------------------------------------------------
+// The line height (ascent plus descent), in pixels, of a font as the backend makes it from
+// its properties alone (H, the height of "0" in the form's font, for scaling).
+int LineHeight(const TFont& font);
+
+// ---- The screen ------------------------------------------------------------------------------
+int ScreenPixelsPerInch();   // logical dots per inch of the primary screen
+int ScreenColorDepth();      // bits per pixel of the primary screen
+TRect PrimaryScreen();       // the whole primary display
+
+// ---- The program -----------------------------------------------------------------------------
+// Opens the toolkit (display, application object), runs body and returns its result; when no
+// display can be opened, one line on standard error and 1.
+int RunToolkit(int argc, char** argv, const std::function<int()>& body);
+// Called once the application object exists: the task-bar title and icon.
+void ApplicationCreated(const std::string& title);
+// The name the toolkit gives the program (the title, once the application object set it).
+std::string ApplicationName();
+// Hides every top-level window of the program (the end of the program).
+void HideAllWindows();
+// Runs the event loop until Quit; returns at once if there is none to run.
+void RunEventLoop();
+// Queues `request` to run from the event loop's next pass (dropped when the loop is gone).
+void Post(std::function<void()> request);
+void Quit();
+// Lets go of a mouse button the toolkit still holds (before an error box comes up).
+void ReleaseMouse();
+
+// A modal box over the whole program; returns its modal result (mrOk) when the user has
+// closed it. Shown centred on the screen of the active window, which gets the focus back
+// afterwards. Where no box can be shown, the text goes to standard error as one line.
+int ShowMessageBox(const std::string& caption, const std::string& text, TMessageIcon icon);
+
+// The bytes of a resource compiled into the program, named as the layout and the layer name
+// it (":/resources/BBHELP.bmp"); false when there is none.
+bool ReadResource(const std::string& name, std::string& bytes);
+// The executable's full path.
+std::string ExecutablePath();
+// The file name (no directory) of the module that holds `address`, and the address relative
+// to that module's start; false when no module holds it.
+bool LocateCode(const void* address, std::string& module, uintptr_t& offset);
+
+}  // namespace backend
+}  // namespace vcl

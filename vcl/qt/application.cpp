@@ -1,0 +1,279 @@
+// The program on Qt: the application with its exception boundary, the event loop, the screen,
+// resources, and where code lives.
+#include "vcl/qt/application.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMetaObject>
+#include <QScreen>
+#include <QTranslator>
+#include <QWidget>
+
+#include "vcl/application.h"
+#include "vcl/qt/accessible.h"
+#include "vcl/qt/locale1.h"
+#include "vcl/qt/qt_backend.h"
+
+namespace vcl::qt {
+
+namespace {
+
+// The character a key press types, as the accelerator rule sees it: the key's text when it
+// is printable, else (Alt held) the letter of the key.
+std::string TypedCharacter(const QKeyEvent& event) {
+    QString text = event.text();
+    if (!text.isEmpty() && text.at(0).unicode() >= 0x20 && text.at(0).unicode() != 0x7F) return text.toStdString();
+    int key = event.key();
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+        char letter = static_cast<char>('a' + (key - Qt::Key_A));
+        if (event.modifiers() & Qt::ShiftModifier) letter = static_cast<char>(letter - 'a' + 'A');
+        return std::string(1, letter);
+    }
+    return {};
+}
+
+TKeyPress KeyPressOf(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    return {TypedCharacter(event), (modifiers & Qt::ShiftModifier) != 0, (modifiers & Qt::ControlModifier) != 0,
+            (modifiers & Qt::AltModifier) != 0};
+}
+
+// The form whose window receives a key press, when it may take keys now: shown, enabled and
+// not under another window's modal box.
+TCustomForm* FormTakingKeys(QObject* receiver) {
+    if (!receiver->isWidgetType()) return nullptr;
+    QWidget* window = static_cast<QWidget*>(receiver)->window();
+    auto* form = dynamic_cast<FormWindow*>(window);
+    if (form == nullptr || !window->isEnabled() || !window->isVisible()) return nullptr;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != window) return nullptr;
+    return &form->Form();
+}
+
+TObject* SenderOf(QObject* receiver) {
+    TObject* control = ControlOf(receiver);
+    return control != nullptr ? control : Application;
+}
+
+// While Qt starts its platform, what the platform says (categories qt.qpa.*, and the
+// uncategorised warnings of its plug-ins) is held back: when the start fails, the first of it
+// that is not the plug-in loader's summary names the cause, in one German line without Qt's
+// advice to reinstall; when it succeeds, it is passed on as it came. Every other message goes
+// its usual way at once (QT_DEBUG_PLUGINS=1, say).
+class PlatformStartMessages {
+public:
+    PlatformStartMessages() {
+        current_ = this;
+        previous_ = qInstallMessageHandler(&PlatformStartMessages::Handle);
+    }
+    ~PlatformStartMessages() {
+        qInstallMessageHandler(previous_);
+        current_ = nullptr;
+        for (const Held& message : held_) previous_(message.type, message.context(), message.text);
+    }
+    PlatformStartMessages(const PlatformStartMessages&) = delete;
+    PlatformStartMessages& operator=(const PlatformStartMessages&) = delete;
+
+private:
+    struct Held {
+        QtMsgType type;
+        QByteArray category;
+        QString text;
+        QMessageLogContext context() const { return QMessageLogContext(nullptr, 0, nullptr, category.constData()); }
+    };
+
+    static bool FromThePlatform(QtMsgType type, const QMessageLogContext& context) {
+        const char* category = context.category;
+        if (category == nullptr || std::strcmp(category, "default") == 0) return type != QtDebugMsg;
+        return std::strncmp(category, "qt.qpa.", 7) == 0;
+    }
+
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        PlatformStartMessages& self = *current_;
+        if (type == QtFatalMsg) self.Fail();
+        if (!FromThePlatform(type, context)) return self.previous_(type, context, text);
+        self.held_.push_back({type, QByteArray(context.category), text});
+    }
+
+    [[noreturn]] void Fail() const {
+        auto named = std::find_if(held_.begin(), held_.end(), [](const Held& message) { return message.category != "qt.qpa.plugin"; });
+        if (named == held_.end()) named = held_.begin();
+        QString cause = named == held_.end() ? QStringLiteral("unbekannt") : named->text.trimmed();
+        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            cause += QStringLiteral("; weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt");
+        std::fprintf(stderr, "Kurswandler: keine Anzeige verfügbar, das Fenster kann nicht geöffnet werden (Ursache: %s)\n",
+                     cause.toLocal8Bit().constData());
+        std::_Exit(1);
+    }
+
+    static inline PlatformStartMessages* current_ = nullptr;
+    QtMessageHandler previous_ = nullptr;
+    std::vector<Held> held_;
+};
+
+void PrepareToolkit() {
+    // The layout's own rule turns the screen's dpi into font heights and the H/13 scaling;
+    // Qt turning it into a device-pixel ratio instead would hide it from that rule (and draw
+    // the one-pixel frames, glyphs and photograph at fractional scales).
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // The window belongs to the desktop entry org.example.Kurswandler.desktop (the Wayland
+    // app_id, and what docks and portals match the window with).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Kurswandler"));
+}
+
+// Qt's X11 platform paints a window into an image of the screen's pixel format, and it knows
+// none for displays of fewer than 15 bits per pixel (Debian's Qt is built without the native
+// painting that would serve them): every painter on a window stays inactive, and the first
+// edit field that draws its caret dereferences the missing paint engine. The window cannot be
+// shown there at all, so the program says so instead of crashing.
+bool ScreenCanBePainted() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return QGuiApplication::platformName() != QLatin1String("xcb") || screen == nullptr || screen->depth() >= 15;
+}
+
+std::string FileNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+QtApplication::QtApplication(int& argc, char** argv)
+    : QApplication(argc, argv), locale1_(std::make_unique<Locale1Listener>()) {
+    setQuitOnLastWindowClosed(false);
+    InstallAccessibility();
+}
+
+QtApplication::~QtApplication() = default;
+
+bool QtApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        if (event->type() == QEvent::KeyPress) {
+            TCustomForm* form = FormTakingKeys(receiver);
+            if (form != nullptr && form->PreviewKey(KeyPressOf(*static_cast<QKeyEvent*>(event)))) return true;
+        }
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleEventException(SenderOf(receiver));
+        return true;
+    }
+}
+
+bool QtApplication::event(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange && Application != nullptr) Application->SettingsChanged();
+    return QApplication::event(event);
+}
+
+}  // namespace vcl::qt
+
+namespace vcl::backend {
+
+int RunToolkit(int argc, char** argv, const std::function<int()>& body) {
+    qt::PrepareToolkit();
+    // The program takes no arguments: Qt is handed the program's name alone, so that none of
+    // its own options (-reverse, -platform, -qwindowtitle, ...) changes the window.
+    static char name[] = "pKurswandler1";
+    static char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : name, nullptr};
+    static int qtArgc = 1;
+    std::optional<qt::PlatformStartMessages> platformStart(std::in_place);
+    qt::QtApplication application(qtArgc, qtArgv);
+    platformStart.reset();
+    if (!qt::ScreenCanBePainted()) {
+        std::fprintf(stderr,
+                     "Kurswandler: Die Anzeige hat nur %d Bit Farbtiefe; darauf kann Qt kein Fenster zeichnen. "
+                     "Bitte eine Anzeige mit mindestens 16 Bit Farbtiefe verwenden.\n",
+                     QGuiApplication::primaryScreen()->depth());
+        return 1;
+    }
+    // Qt's own texts (the edit fields' context menu) in the user's language, where installed.
+    QTranslator systemTexts;
+    if (systemTexts.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&systemTexts);
+    }
+    return body();
+}
+
+void ApplicationCreated(const std::string& title) {
+    QCoreApplication::setApplicationName(QString::fromStdString(title));
+    QIcon icon;
+    icon.addFile(":/resources/MAINICON.ico");
+    icon.addFile(":/resources/kurswandler-256.png");
+    QApplication::setWindowIcon(icon);
+}
+
+std::string ApplicationName() { return QCoreApplication::applicationName().toStdString(); }
+
+void HideAllWindows() {
+    for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
+}
+
+void RunEventLoop() { QApplication::exec(); }
+
+void Post(std::function<void()> request) {
+    if (QCoreApplication::instance() == nullptr) return;
+    // Queued on an object of the Qt application: dropped if the application goes first.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(request), Qt::QueuedConnection);
+}
+
+void Quit() { QCoreApplication::exit(0); }
+
+void ReleaseMouse() {
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+}
+
+int ScreenPixelsPerInch() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? qRound(screen->logicalDotsPerInch()) : 96;
+}
+
+int ScreenColorDepth() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->depth() : 24;
+}
+
+TRect PrimaryScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return {};
+    const QRect area = screen->geometry();
+    return {area.x(), area.y(), area.width(), area.height()};
+}
+
+bool ReadResource(const std::string& name, std::string& bytes) {
+    QFile file(QString::fromStdString(name));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QByteArray content = file.readAll();
+    bytes.assign(content.constData(), static_cast<size_t>(content.size()));
+    return true;
+}
+
+std::string ExecutablePath() {
+    char buffer[4096];
+    ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
+    return length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string(program_invocation_name);
+}
+
+bool LocateCode(const void* address, std::string& module, uintptr_t& offset) {
+    Dl_info info{};
+    if (address == nullptr || dladdr(address, &info) == 0 || info.dli_fbase == nullptr) return false;
+    module = qt::FileNameOf(info.dli_fname != nullptr ? info.dli_fname : "");
+    if (module.empty()) module = qt::FileNameOf(ExecutablePath());  // the main program may come unnamed
+    offset = reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(info.dli_fbase);
+    return true;
+}
+
+}  // namespace vcl::backend

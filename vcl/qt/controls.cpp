@@ -1,0 +1,329 @@
+// The peers of labels, edit fields, panels, bevels, picture boxes and glyph buttons: Qt
+// widgets that draw the classic look and report clicks, keys and painting to their controls.
+#include <limits>
+
+#include <QAbstractButton>
+#include <QBasicTimer>
+#include <QLabel>
+#include <QStyleHints>
+#include <QStyleOptionFrame>
+#include <QTimerEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+#include <qdrawutil.h>
+
+#include "vcl/buttons.h"
+#include "vcl/extctrls.h"
+#include "vcl/forms.h"
+#include "vcl/qt/peer.h"
+#include "vcl/stdctrls.h"
+
+namespace vcl::qt {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Labels: opaque, the caption at the top left.
+
+// A QLabel, so that Qt's accessibility reads its text and pairs it with its field (the buddy);
+// the painting is its own.
+class LabelPeer : public PeerWidget<QLabel, TLabelPeer> {
+public:
+    explicit LabelPeer(TControl& control) : PeerWidget(control) {
+        setFocusPolicy(Qt::NoFocus);
+        setTextFormat(Qt::PlainText);
+    }
+    void SetCaption(const std::string& caption) override {
+        caption_ = QString::fromStdString(caption);
+        setText(caption_);
+    }
+    void SetLabelledControl(TWinControlPeer* field) override {
+        // Qt would make a buddy a shortcut where the text has an "&"; a label binds no key.
+        if (!caption_.contains(QLatin1Char('&'))) setBuddy(field != nullptr ? WidgetOfPeer(field) : nullptr);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
+    }
+
+private:
+    QString caption_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Edit fields: no length limit; entering one other than by a left press selects its text.
+
+class EditPeer : public WinPeerWidget<QLineEdit, TEditPeer> {
+public:
+    explicit EditPeer(TControl& control) : WinPeerWidget(control) {
+        setMaxLength(std::numeric_limits<int>::max());
+        setFrame(true);
+        QObject::connect(this, &QLineEdit::cursorPositionChanged, this, [this] { RestartCaret(); });
+    }
+    std::string Text() const override { return text().toStdString(); }
+    void SetText(const std::string& text) override { setText(QString::fromStdString(text)); }
+    void SetReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        // A left press places the caret where it lands; any other way in selects the whole text.
+        bool leftPress = event->reason() == Qt::MouseFocusReason && (QGuiApplication::mouseButtons() & Qt::LeftButton);
+        if (!leftPress) selectAll();
+        RestartCaret();
+    }
+
+    void focusOutEvent(QFocusEvent* event) override {
+        QLineEdit::focusOutEvent(event);
+        caretBlink_.stop();
+        caretShown_ = false;
+    }
+
+    void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() != caretBlink_.timerId()) return QLineEdit::timerEvent(event);
+        caretShown_ = !caretShown_;
+        update(cursorRect());
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        QLineEdit::paintEvent(event);
+        if (isReadOnly() && hasFocus() && caretShown_) DrawReadOnlyCaret();
+    }
+
+private:
+    // Qt draws no caret in a read-only field; there the field draws its own, blinking at the
+    // desktop's rate, so that the focus can be seen after a click into it.
+    void RestartCaret() {
+        if (!isReadOnly() || !hasFocus()) return;
+        caretShown_ = true;
+        const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+        if (flashTime >= 2) {
+            caretBlink_.start(flashTime / 2, this);
+        } else {
+            caretBlink_.stop();  // a flash time of 0 or 1: the caret stands still
+        }
+        update();
+    }
+
+    void DrawReadOnlyCaret() {
+        // Where and how Qt draws the caret of an editable field: cursorRect() reaches 5 pixels
+        // to its left and two pixels below the caret.
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, &option, this);
+        const QRect around = cursorRect();
+        QPainter painter(this);
+        painter.fillRect(QRect(around.x() + 5, around.y(), width, around.height() - 2), palette().color(QPalette::Text));
+    }
+
+    QBasicTimer caretBlink_;
+    bool caretShown_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The heading panel: a raised one-pixel bevel, the caption centred.
+
+class PanelPeer : public WinPeerWidget<QWidget, TCaptionPeer> {
+public:
+    using WinPeerWidget::WinPeerWidget;
+    void SetCaption(const std::string& caption) override { caption_ = QString::fromStdString(caption); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QBrush face = palette().brush(QPalette::Button);
+        qDrawShadePanel(&painter, rect(), palette(), false, 1, &face);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, caption_);
+    }
+
+private:
+    QString caption_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The bevel: a one-pixel sunken frame, the inside not painted.
+
+class BevelPeer : public PeerWidget<QWidget, TControlPeer> {
+public:
+    explicit BevelPeer(TControl& control) : PeerWidget(control) { setFocusPolicy(Qt::NoFocus); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        qDrawShadeRect(&painter, rect(), palette(), true, 1, 0, nullptr);
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// The picture box: the neutral control draws its picture on a canvas.
+
+class ImagePeer : public PeerWidget<QWidget, TControlPeer> {
+public:
+    explicit ImagePeer(TImage& image) : PeerWidget(image), image_(image) { setFocusPolicy(Qt::NoFocus); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QtCanvas canvas(painter);
+        try {
+            image_.Paint(canvas);
+        } catch (...) {
+            painter.end();  // the error box must not come up while this widget is being painted
+            HandleEventException(&image_);
+        }
+    }
+
+private:
+    TImage& image_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Glyph buttons: drawn here, activated by the neutral button. The "&" mark is drawn as an
+// underline only; no Qt shortcut is registered (the button's Qt text stays empty).
+
+class ButtonPeer : public WinPeerWidget<QAbstractButton, TButtonPeer> {
+public:
+    explicit ButtonPeer(TBitBtn& button) : WinPeerWidget(button), button_(button) {}
+
+    void SetCaption(const std::string& caption) override {
+        caption_ = QString::fromStdString(caption);
+        update();
+    }
+    void SetGlyph(const TPixelBuffer* glyph) override {
+        glyph_ = glyph != nullptr ? QPixmap::fromImage(ToQImage(*glyph)) : QPixmap();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QPalette& colours = palette();
+        QRect frame = rect();
+        bool focused = hasFocus();
+        bool down = isDown();
+        painter.fillRect(frame, colours.color(QPalette::Button));
+        if (focused) {
+            // The focused button carries a dark outline around its raised frame.
+            painter.setPen(colours.color(QPalette::Shadow));
+            painter.drawRect(frame.adjusted(0, 0, -1, -1));
+            frame.adjust(1, 1, -1, -1);
+        }
+        if (down) {
+            painter.setPen(colours.color(QPalette::Dark));
+            painter.drawRect(frame.adjusted(0, 0, -1, -1));
+        } else {
+            qDrawWinButton(&painter, frame, colours, false, nullptr);
+        }
+
+        QSize textSize = QFontMetrics(font()).size(Qt::TextShowMnemonic | Qt::TextSingleLine, caption_);
+        int glyphWidth = glyph_.isNull() ? 0 : glyph_.width();
+        int spacing = glyphWidth > 0 && !caption_.isEmpty() ? 4 : 0;
+        int offset = down ? 1 : 0;
+        int x = (width() - (glyphWidth + spacing + textSize.width())) / 2 + offset;
+        if (glyphWidth > 0) painter.drawPixmap(x, (height() - glyph_.height()) / 2 + offset, glyph_);
+        QRect textRect(x + glyphWidth + spacing, (height() - textSize.height()) / 2 + offset, textSize.width(),
+                       textSize.height());
+        painter.setPen(colours.color(QPalette::ButtonText));
+        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine, caption_);
+
+        if (focused) {
+            QStyleOptionFocusRect option;
+            option.initFrom(this);
+            option.rect = rect().adjusted(4, 4, -4, -4);
+            option.backgroundColor = colours.color(QPalette::Button);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        }
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        bool click = event->button() == Qt::LeftButton && isDown() && hitButton(event->position().toPoint());
+        QAbstractButton::mouseReleaseEvent(event);
+        if (click) Activate();
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        const Qt::KeyboardModifiers held = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        switch (event->key()) {
+        case Qt::Key_Space:
+            if (!event->isAutoRepeat() && held == Qt::NoModifier) setDown(true);
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (held == Qt::NoModifier) Activate();
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            SelectNext(true);
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            SelectNext(false);
+            break;
+        default:
+            QAbstractButton::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+    }
+
+    void keyReleaseEvent(QKeyEvent* event) override {
+        if (event->key() != Qt::Key_Space || event->isAutoRepeat()) {
+            QAbstractButton::keyReleaseEvent(event);
+            return;
+        }
+        event->accept();
+        if (!isDown()) return;
+        setDown(false);
+        Activate();
+    }
+
+    void focusInEvent(QFocusEvent* event) override {
+        QAbstractButton::focusInEvent(event);
+        update();
+    }
+
+    void focusOutEvent(QFocusEvent* event) override {
+        setDown(false);
+        QAbstractButton::focusOutEvent(event);
+        update();
+    }
+
+private:
+    void Activate() {
+        Guarded(&button_, [this] { button_.Click(); });
+    }
+    void SelectNext(bool forward) {
+        if (TCustomForm* form = GetParentForm(&button_)) form->SelectNext(&button_, forward);
+    }
+
+    TBitBtn& button_;
+    QString caption_;
+    QPixmap glyph_;
+};
+
+}  // namespace
+
+}  // namespace vcl::qt
+
+namespace vcl::backend {
+
+std::unique_ptr<TLabelPeer> CreateLabelPeer(TLabel& label) { return std::make_unique<qt::LabelPeer>(label); }
+std::unique_ptr<TEditPeer> CreateEditPeer(TEdit& edit) { return std::make_unique<qt::EditPeer>(edit); }
+std::unique_ptr<TButtonPeer> CreateButtonPeer(TBitBtn& button) { return std::make_unique<qt::ButtonPeer>(button); }
+std::unique_ptr<TCaptionPeer> CreatePanelPeer(TPanel& panel) { return std::make_unique<qt::PanelPeer>(panel); }
+std::unique_ptr<TControlPeer> CreateBevelPeer(TBevel& bevel) { return std::make_unique<qt::BevelPeer>(bevel); }
+std::unique_ptr<TControlPeer> CreateImagePeer(TImage& image) { return std::make_unique<qt::ImagePeer>(image); }
+
+}  // namespace vcl::backend

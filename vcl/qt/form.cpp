@@ -1,0 +1,142 @@
+// The form's peer: a top-level window whose frame cannot be dragged to another size but which
+// can be maximised, and which reports closing, activation, the focus of its controls and a
+// frame that settles after the first showing to the neutral form.
+#include <QApplication>
+#include <QBasicTimer>
+#include <QCloseEvent>
+#include <QMetaObject>
+#include <QTimerEvent>
+
+#include "vcl/forms.h"
+#include "vcl/qt/application.h"
+#include "vcl/qt/peer.h"
+#include "vcl/qt/x11.h"
+
+namespace vcl::qt {
+
+namespace {
+
+class FormPeer : public WinPeerWidget<QWidget, TFormPeer>, public FormWindow {
+public:
+    explicit FormPeer(TCustomForm& form) : WinPeerWidget(form), form_(form) {
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                       Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+        setAutoFillBackground(true);
+        setPalette(WindowsPalette());
+        // The control that gets the focus is reported, so that the form can give the focus
+        // back to it when the window becomes active again (after a message box, for example).
+        focusTracking_ = QObject::connect(qApp, &QApplication::focusChanged, [this](QWidget*, QWidget* now) {
+            if (now == nullptr || now == this || now->window() != this) return;
+            if (auto* control = dynamic_cast<TWinControl*>(ControlOf(now))) control->FocusEntered();
+        });
+    }
+    ~FormPeer() override { QObject::disconnect(focusTracking_); }
+
+    TCustomForm& Form() const override { return form_; }
+
+    // A form stands where MoveTo puts it and is as large as its client size; it is shown by
+    // Show and Hide, never by the visibility of a control.
+    void SetParent(TControlPeer*) override {}
+    void SetBounds(const TRect&) override {}
+    void SetVisible(bool) override {}
+
+    void SetCaption(const std::string& caption) override { setWindowTitle(QString::fromStdString(caption)); }
+    void SetFixedClientSize(TSize size) override {
+        clientSize_ = QSize(size.width, size.height);
+        resize(clientSize_);
+        TellWindowManager();
+    }
+    void CreateHandle() override { winId(); }
+    TSize OuterSize() const override { return {frameGeometry().width(), frameGeometry().height()}; }
+    void MoveTo(TPoint where) override {
+        // The client area is placed so that the frame's top left lands there: window managers
+        // do not all move a frame alike.
+        const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+        setGeometry(QRect(QPoint(where.x, where.y) + frameOffset, size()));
+    }
+    void Show(TShowMode mode) override {
+        if (!shownBefore_) WatchTheFrameSettle();
+        shownBefore_ = true;
+        if (mode == TShowMode::MinimizedNoActivate) {
+            showMinimized();
+            return;
+        }
+        if (mode == TShowMode::Maximized) setWindowState(Qt::WindowMaximized);
+        show();
+        raise();
+        activateWindow();
+    }
+    void Hide() override { hide(); }
+    bool ShownAndEnabled() const override { return isVisible() && isEnabled(); }
+    void SetTabOrder(const std::vector<TWinControlPeer*>& order) override {
+        QWidget* previous = nullptr;
+        for (TWinControlPeer* peer : order) {
+            QWidget* widget = WidgetOfPeer(peer);
+            if (previous != nullptr) QWidget::setTabOrder(previous, widget);
+            previous = widget;
+        }
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        // The close box and Alt+F4 come here; the window stays until the event loop has ended.
+        event->ignore();
+        form_.CloseRequested();
+    }
+
+    bool event(QEvent* event) override {
+        // Qt has just made the system window and told the window manager its own idea of it.
+        if (event->type() == QEvent::WinIdChange) TellWindowManager();
+        bool handled = QWidget::event(event);
+        if (event->type() == QEvent::WindowActivate) Guarded(&form_, [this] { form_.Activated(); });
+        return handled;
+    }
+
+    void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() != frameWatch_.timerId()) return QWidget::timerEvent(event);
+        if (--frameChecksLeft_ <= 0) frameWatch_.stop();
+        const QSize outer = frameGeometry().size();
+        if (outer == watchedOuter_ || windowState() != Qt::WindowNoState) return;
+        watchedOuter_ = outer;
+        Guarded(&form_, [this] { form_.FrameChanged(); });
+    }
+
+private:
+    void TellWindowManager() {
+        if (!clientSize_.isValid()) return;
+        // bsSingle: the frame cannot be dragged to another size, but the window can be maximised.
+        KeepSizeWhileDragged(*this, clientSize_);
+        AskForFrameWithoutResizeHandles(*this);
+        // The task-bar entry shows the application's title; the title bar keeps the caption.
+        SetIconName(*this, QCoreApplication::applicationName().toStdString());
+    }
+
+    // The window manager adds its frame only once the window is up, and tells it when it is
+    // ready, which may be after the window became active: for its first second on the screen
+    // the form hears of every change of the outer size.
+    void WatchTheFrameSettle() {
+        watchedOuter_ = frameGeometry().size();
+        frameChecksLeft_ = kFrameChecks;
+        frameWatch_.start(kFrameCheckInterval, this);
+    }
+
+    static constexpr int kFrameCheckInterval = 20;  // ms
+    static constexpr int kFrameChecks = 50;
+    TCustomForm& form_;
+    QMetaObject::Connection focusTracking_;
+    QSize clientSize_;
+    bool shownBefore_ = false;
+    QBasicTimer frameWatch_;
+    int frameChecksLeft_ = 0;
+    QSize watchedOuter_;
+};
+
+}  // namespace
+
+}  // namespace vcl::qt
+
+namespace vcl::backend {
+
+std::unique_ptr<TFormPeer> CreateFormPeer(TCustomForm& form) { return std::make_unique<qt::FormPeer>(form); }
+
+}  // namespace vcl::backend
