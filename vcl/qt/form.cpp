@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QMetaObject>
 #include <QTimerEvent>
+#include <QWindow>
 
 #include "vcl/forms.h"
 #include "vcl/qt/application.h"
@@ -47,12 +48,15 @@ public:
         TellWindowManager();
     }
     void CreateHandle() override { winId(); }
-    TSize OuterSize() const override { return {frameGeometry().width(), frameGeometry().height()}; }
+    TSize OuterSize() const override {
+        const QSize outer = size().grownBy(FrameMargins());
+        return {outer.width(), outer.height()};
+    }
     void MoveTo(TPoint where) override {
         // The client area is placed so that the frame's top left lands there: window managers
         // do not all move a frame alike.
-        const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
-        setGeometry(QRect(QPoint(where.x, where.y) + frameOffset, size()));
+        const QMargins frame = FrameMargins();
+        setGeometry(QRect(QPoint(where.x + frame.left(), where.y + frame.top()), size()));
     }
     void Show(TShowMode mode) override {
         if (!shownBefore_) WatchTheFrameSettle();
@@ -95,13 +99,23 @@ protected:
     void timerEvent(QTimerEvent* event) override {
         if (event->timerId() != frameWatch_.timerId()) return QWidget::timerEvent(event);
         if (--frameChecksLeft_ <= 0) frameWatch_.stop();
-        const QSize outer = frameGeometry().size();
+        const QSize outer = size().grownBy(FrameMargins());
         if (outer == watchedOuter_ || windowState() != Qt::WindowNoState) return;
         watchedOuter_ = outer;
         Guarded(&form_, [this] { form_.FrameChanged(); });
+        if (outer != size()) frameWatch_.stop();  // framed now: the frame has settled
     }
 
 private:
+    // The frame as the window manager reports it. While it reparents the window into its
+    // frame, the window's place in the frame can be read half-way, as negative margins; those
+    // count as no frame yet.
+    QMargins FrameMargins() const {
+        const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+        const bool sane = frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0;
+        return sane ? frame : QMargins();
+    }
+
     void TellWindowManager() {
         if (!clientSize_.isValid()) return;
         // bsSingle: the frame cannot be dragged to another size, but the window can be maximised.
@@ -112,16 +126,17 @@ private:
     }
 
     // The window manager adds its frame only once the window is up, and tells it when it is
-    // ready, which may be after the window became active: for its first second on the screen
-    // the form hears of every change of the outer size.
+    // ready, which may be after the window became active (seconds later on a busy machine):
+    // until the window has a frame, for at most its first five seconds on the screen, the form
+    // hears of every change of the outer size.
     void WatchTheFrameSettle() {
-        watchedOuter_ = frameGeometry().size();
+        watchedOuter_ = size().grownBy(FrameMargins());
         frameChecksLeft_ = kFrameChecks;
         frameWatch_.start(kFrameCheckInterval, this);
     }
 
     static constexpr int kFrameCheckInterval = 20;  // ms
-    static constexpr int kFrameChecks = 50;
+    static constexpr int kFrameChecks = 250;
     TCustomForm& form_;
     QMetaObject::Connection focusTracking_;
     QSize clientSize_;
