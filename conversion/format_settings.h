@@ -1,11 +1,15 @@
 // The process-wide decimal separator that reading and writing numbers use.
 //
-// GetFormatSettings() takes it from the numeric locale that the environment names
-// (LC_ALL, else LC_NUMERIC, else LANG), without touching the process's global locale:
-// LC_NUMERIC=de_DE.UTF-8 gives ',', en_US.UTF-8 gives '.'. A locale that cannot be loaded,
-// or whose separator is not exactly one byte, gives '.'. Each call reads the environment anew.
-// When there is no memory to load the locale, std::bad_alloc (or the installed new-handler)
-// reports it and the separator in force stays.
+// GetFormatSettings() takes it from the user's regional settings, read anew on each call;
+// the query is the one platform-specific piece (format_settings_posix.cpp,
+// format_settings_win32.cpp), the rule for its answer is SeparatorFromLocaleEntry():
+//   - Linux and other POSIX systems: the numeric locale that the environment names (LC_ALL,
+//     else LC_NUMERIC, else LANG), without touching the process's global locale:
+//     LC_NUMERIC=de_DE.UTF-8 gives ',', en_US.UTF-8 gives '.'; a locale that cannot be loaded
+//     gives '.'. When there is no memory to load the locale, std::bad_alloc (or the installed
+//     new-handler) reports it and the separator in force stays;
+//   - Windows: GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL) into a buffer of two
+//     characters, so an entry longer than one character fails the query.
 #pragma once
 
 namespace conversion {
@@ -14,7 +18,16 @@ char DecimalSeparator();
 void SetDecimalSeparator(char separator);
 void GetFormatSettings();
 
+// The separator the regional settings give now, as GetFormatSettings() sets it.
+char RegionalDecimalSeparator();
+
+// The rule for the regional settings' entry, given as UTF-8 text (nullptr when the query
+// failed): its one byte, else '.'.  "," -> ','   nullptr -> '.'   ",," -> '.'   "·" -> '.'
+char SeparatorFromLocaleEntry(const char* entry);
+
+#ifndef _WIN32
 // The separator that GetFormatSettings() would set for a locale name ("" or "C" give '.').
 char DecimalSeparatorOfLocale(const char* locale_name);
+#endif
 
 }  // namespace conversion

@@ -1,6 +1,5 @@
 #include "tools/batch.h"
 
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "conversion/exceptions.h"
 #include "conversion/format_settings.h"
 #include "conversion/out_of_memory.h"
+#include "tools/batch_platform.h"
 
 namespace batch {
 namespace {
@@ -170,7 +170,7 @@ bool LineReader::ReadMore() {
     if (before_read_) before_read_();
     for (;;) {
         // One chunk at a time, so that what is held beyond the current line stays small.
-        ssize_t count = read(fd_, data_ + end_, kChunkSize);
+        const auto count = platform::ReadSome(fd_, data_ + end_, kChunkSize);
         if (count > 0) {
             end_ += static_cast<size_t>(count);
             return true;
@@ -259,7 +259,7 @@ void OutputWriter::FlushQuietly() noexcept {
 
 bool OutputWriter::TryWriteAll(std::string_view text) noexcept {
     while (!text.empty()) {
-        ssize_t count = write(fd_, text.data(), text.size());
+        const auto count = platform::WriteSome(fd_, text.data(), text.size());
         if (count >= 0) {
             text.remove_prefix(static_cast<size_t>(count));
         } else if (errno != EINTR) {
@@ -331,18 +331,22 @@ Options ParseOptions(int argc, const char* const* argv) {
 }
 
 std::string_view UsageText() {
-    return "Aufruf: kurswandler-batch [--decimal-separator Z] [--help] < Beträge\n"
-           "\n"
-           "Rechnet Dollarbeträge zum Kurs 0,78 in Euro um: je Zeile der Standardeingabe ein\n"
-           "Betrag, je Zeile der Standardausgabe das Ergebnis oder der Fehler\n"
-           "(\"EConvertError: '1.5' ist kein gültiger Gleitkommawert\", \"EOverflow: Gleitkommaüberlauf\").\n"
-           "\n"
-           "  --decimal-separator Z  Z (genau ein Byte) als Dezimaltrennzeichen statt des Zeichens\n"
-           "                         der Regionaleinstellungen (LC_ALL, LC_NUMERIC, LANG)\n"
-           "  --help                 zeigt diese Hilfe\n"
-           "\n"
-           "Exit-Status: 0 alle Zeilen umgerechnet, 1 mindestens eine Zeile fehlerhaft,\n"
-           "2 Aufruf- oder Ein-/Ausgabefehler oder zu wenig Speicher.\n";
+    static const std::string text =
+        std::string("Aufruf: kurswandler-batch [--decimal-separator Z] [--help] < Beträge\n"
+                    "\n"
+                    "Rechnet Dollarbeträge zum Kurs 0,78 in Euro um: je Zeile der Standardeingabe ein\n"
+                    "Betrag, je Zeile der Standardausgabe das Ergebnis oder der Fehler\n"
+                    "(\"EConvertError: '1.5' ist kein gültiger Gleitkommawert\", \"EOverflow: Gleitkommaüberlauf\").\n"
+                    "\n"
+                    "  --decimal-separator Z  Z (genau ein Byte) als Dezimaltrennzeichen statt des Zeichens\n"
+                    "                         ") +
+        platform::kSeparatorSource +
+        "\n"
+        "  --help                 zeigt diese Hilfe\n"
+        "\n"
+        "Exit-Status: 0 alle Zeilen umgerechnet, 1 mindestens eine Zeile fehlerhaft,\n"
+        "2 Aufruf- oder Ein-/Ausgabefehler oder zu wenig Speicher.\n";
+    return text;
 }
 
 ExitStatus ConvertLines(LineReader& in, OutputWriter& out) {
@@ -358,9 +362,13 @@ ExitStatus ConvertLines(LineReader& in, OutputWriter& out) {
 }
 
 int RunBatch(int argc, const char* const* argv) {
+    platform::PrepareStandardStreams();
     std::set_new_handler(EndOutOfMemory);
     try {
-        const Options options = ParseOptions(argc, argv);
+        const std::vector<std::string> arguments = platform::Arguments(argc, argv);
+        std::vector<const char*> pointers;
+        for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+        const Options options = ParseOptions(static_cast<int>(pointers.size()), pointers.data());
         OutputWriter out(STDOUT_FILENO);
         const ConvertedOutput converted(out);
         try {

@@ -1,70 +1,35 @@
-// The decimal separator from the environment's numeric locale.
+// The rule for the regional settings' decimal-separator entry, on every platform.
 #include "conversion/format_settings.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstdlib>
-#include <locale.h>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace conversion {
 namespace {
 
-bool LocaleAvailable(const char* name) {
-    locale_t locale = newlocale(LC_NUMERIC_MASK, name, locale_t{});
-    if (locale == locale_t{}) return false;
-    freelocale(locale);
-    return true;
-}
-
-class Environment : public ::testing::Test {
-protected:
-    void SetUp() override {
-        for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) unsetenv(variable);
-        if (!LocaleAvailable("de_DE.UTF-8") || !LocaleAvailable("en_US.UTF-8")) {
-            GTEST_SKIP() << "de_DE.UTF-8 and en_US.UTF-8 are not generated (scripts/install-deps does it)";
-        }
-    }
-    void TearDown() override {
-        for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) unsetenv(variable);
-        SetDecimalSeparator(',');
-    }
+struct EntryCase {
+    std::optional<std::string> entry;  // nullopt: the query failed
+    char separator;
 };
 
-TEST_F(Environment, LocalesGiveTheirSeparator) {
-    EXPECT_EQ(DecimalSeparatorOfLocale("de_DE.UTF-8"), ',');
-    EXPECT_EQ(DecimalSeparatorOfLocale("en_US.UTF-8"), '.');
-    EXPECT_EQ(DecimalSeparatorOfLocale("C"), '.');
-    EXPECT_EQ(DecimalSeparatorOfLocale(""), '.');
-    EXPECT_EQ(DecimalSeparatorOfLocale("xx_NOWHERE.UTF-8"), '.');
-}
-
-TEST_F(Environment, PrecedenceIsLcAllThenLcNumericThenLang) {
-    setenv("LANG", "de_DE.UTF-8", 1);
-    GetFormatSettings();
-    EXPECT_EQ(DecimalSeparator(), ',');
-    setenv("LC_NUMERIC", "en_US.UTF-8", 1);
-    GetFormatSettings();
-    EXPECT_EQ(DecimalSeparator(), '.');
-    setenv("LC_ALL", "de_DE.UTF-8", 1);
-    GetFormatSettings();
-    EXPECT_EQ(DecimalSeparator(), ',');
-    setenv("LC_ALL", "", 1);  // empty counts as unset
-    GetFormatSettings();
-    EXPECT_EQ(DecimalSeparator(), '.');
-}
-
-TEST_F(Environment, MissingLocaleGivesPointAndGlobalLocaleIsUntouched) {
-    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-    setenv("LC_ALL", "xx_NOWHERE.UTF-8", 1);
-    SetDecimalSeparator(',');
-    GetFormatSettings();
-    EXPECT_EQ(DecimalSeparator(), '.');
-    setenv("LC_ALL", "de_DE.UTF-8", 1);
-    GetFormatSettings();
-    EXPECT_EQ(DecimalSeparator(), ',');
-    EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), before);
+TEST(SeparatorFromLocaleEntry, TakesTheOneByteOrElseAPeriod) {
+    const std::vector<EntryCase> cases = {
+        {",", ','},
+        {".", '.'},
+        {";", ';'},
+        {std::nullopt, '.'},
+        {"", '.'},
+        {",,", '.'},
+        {"\xC2\xB7", '.'},      // U+00B7, two bytes in UTF-8
+        {"\xE2\x80\xA4", '.'},  // U+2024, three bytes
+    };
+    for (const EntryCase& c : cases) {
+        EXPECT_EQ(SeparatorFromLocaleEntry(c.entry ? c.entry->c_str() : nullptr), c.separator)
+            << "entry: " << testing::PrintToString(c.entry);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 // The line splitting, the writer and the options of kurswandler-batch, without a process.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -14,10 +19,28 @@ namespace {
 
 using namespace std::string_literals;
 
+#ifdef _WIN32
+// A descriptor on a new, empty file, opened with the given access; it goes away when closed.
+int OpenTemporaryFile(int access) {
+    wchar_t folder[MAX_PATH + 1];
+    wchar_t path[MAX_PATH + 1];
+    if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"kwu", 0, path) == 0) return -1;
+    return _wopen(path, access | _O_BINARY | _O_TEMPORARY);
+}
+int OpenScratchFile() { return OpenTemporaryFile(_O_RDWR); }
+// Every read fails on a file open for writing only, every write on one open for reading only.
+int OpenUnreadable() { return OpenTemporaryFile(_O_WRONLY); }
+int OpenUnwritable() { return OpenTemporaryFile(_O_RDONLY); }
+#else
+int OpenScratchFile() { return memfd_create("kw-batch", 0); }
+int OpenUnreadable() { return open(".", O_RDONLY | O_DIRECTORY); }
+int OpenUnwritable() { return open("/dev/full", O_WRONLY); }
+#endif
+
 // A descriptor that reads the given bytes from its start.
 class InMemoryInput {
 public:
-    explicit InMemoryInput(const std::string& bytes) : fd_(memfd_create("kw-batch-input", 0)) {
+    explicit InMemoryInput(const std::string& bytes) : fd_(OpenScratchFile()) {
         EXPECT_GE(fd_, 0);
         EXPECT_EQ(write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
         lseek(fd_, 0, SEEK_SET);
@@ -97,16 +120,16 @@ TEST(LineReader, CallsTheHookBeforeEachBlockingRead) {
 }
 
 TEST(LineReader, ReportsAReadErrorAsIoError) {
-    int directory = open(".", O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(directory, 0);
-    batch::LineReader reader(directory);
+    const int unreadable = OpenUnreadable();
+    ASSERT_GE(unreadable, 0);
+    batch::LineReader reader(unreadable);
     std::string_view line;
     EXPECT_THROW(reader.Next(line), batch::IoError);
-    close(directory);
+    close(unreadable);
 }
 
 TEST(OutputWriter, WritesSmallAndLargePiecesInOrder) {
-    int fd = memfd_create("kw-batch-output", 0);
+    const int fd = OpenScratchFile();
     ASSERT_GE(fd, 0);
     const std::string large(200000, 'x');
     {
@@ -120,15 +143,16 @@ TEST(OutputWriter, WritesSmallAndLargePiecesInOrder) {
     }
     const std::string expected = "9,75\n" + large + "\n" + std::string(65535, 'y') + "z";
     std::string written(expected.size() + 1, '\0');
-    ASSERT_EQ(pread(fd, written.data(), written.size(), 0), static_cast<ssize_t>(expected.size()));
+    ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+    ASSERT_EQ(read(fd, written.data(), static_cast<unsigned>(written.size())), static_cast<ssize_t>(expected.size()));
     written.resize(expected.size());
     EXPECT_EQ(written, expected);
     close(fd);
 }
 
-TEST(OutputWriter, ReportsAFullDeviceAsIoError) {
-    int full = open("/dev/full", O_WRONLY);
-    ASSERT_GE(full, 0) << "/dev/full is missing";
+TEST(OutputWriter, ReportsAFailedWriteAsIoError) {
+    const int full = OpenUnwritable();
+    ASSERT_GE(full, 0);
     batch::OutputWriter small_pieces(full);
     small_pieces.Write("9,75\n");
     EXPECT_THROW(small_pieces.Flush(), batch::IoError);
