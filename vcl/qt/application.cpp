@@ -23,11 +23,15 @@
 #include <QScreen>
 #include <QTranslator>
 #include <QWidget>
+#include <QtPlugin>
 
 #include "vcl/application.h"
 #include "vcl/qt/accessible.h"
 #include "vcl/qt/locale1.h"
+#include "vcl/qt/palette_display.h"
 #include "vcl/qt/qt_backend.h"
+
+Q_IMPORT_PLUGIN(PaletteIntegrationPlugin)
 
 namespace vcl::qt {
 
@@ -136,11 +140,10 @@ void PrepareToolkit() {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Kurswandler"));
 }
 
-// Qt's X11 platform paints a window into an image of the screen's pixel format, and it knows
-// none for displays of fewer than 15 bits per pixel (Debian's Qt is built without the native
-// painting that would serve them): every painter on a window stays inactive, and the first
-// edit field that draws its caret dereferences the missing paint engine. The window cannot be
-// shown there at all, so the program says so instead of crashing.
+// Qt's X11 platform paints a window into an image of the screen's pixel format and knows none
+// below 15 bits per pixel; the palette platform serves 8 bits. On any other such display every
+// painter on a window would stay inactive and the first caret drawn would crash, so the program
+// says so instead.
 bool ScreenCanBePainted() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return QGuiApplication::platformName() != QLatin1String("xcb") || screen == nullptr || screen->depth() >= 15;
@@ -191,7 +194,11 @@ int RunToolkit(int argc, char** argv, const std::function<int()>& body) {
     static char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : name, nullptr};
     static int qtArgc = 1;
     std::optional<qt::PlatformStartMessages> platformStart(std::in_place);
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool palette = qt::ChoosePaletteDisplayWhereNeeded();
     qt::QtApplication application(qtArgc, qtArgv);
+    if (palette && platform.isNull()) qunsetenv("QT_QPA_PLATFORM");  // as it was, for whatever starts later
+    if (palette && !platform.isNull()) qputenv("QT_QPA_PLATFORM", platform);
     platformStart.reset();
     if (!qt::ScreenCanBePainted()) {
         std::fprintf(stderr,

@@ -77,7 +77,7 @@ void KeepSizeWhileDragged(QWidget& window, QSize size) {
     // QWidget hands the steps to its system window only when they change, and not at all when
     // that window is made later: tell the system window itself.
     QWindow* handle = window.windowHandle();
-    if (handle != nullptr && QGuiApplication::platformName() == QLatin1String("xcb")) {
+    if (handle != nullptr && NativeWindowOf(window).connection != nullptr) {
         handle->setBaseSize(size);
         handle->setSizeIncrement(QSize(kSizeStepBeyondAnyScreen, kSizeStepBeyondAnyScreen));
     }
