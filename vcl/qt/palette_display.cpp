@@ -3,8 +3,8 @@
 // painting that would serve them), so every painter on a window would stay inactive and the
 // first caret drawn would dereference the missing paint engine. The palette platform is Qt's
 // X11 platform with backing stores of its own: windows are painted into a 32-bit image, and
-// each colour is shown by a colour-map entry allocated the first time it is drawn (the nearest
-// allocated one when the map is full), in the screen's default map.
+// each colour is shown by an entry of the screen's default colour map (ColourMap below).
+//
 // Compiled into the program, not loaded from Qt's plug-in folder.
 #define QT_STATICPLUGIN
 
@@ -12,21 +12,16 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QWindow>
-#include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformbackingstore.h>
 #include <qpa/qplatformintegration.h>
 #include <qpa/qplatformintegrationfactory_p.h>
 #include <qpa/qplatformintegrationplugin.h>
-#include <qpa/qplatformnativeinterface.h>
-#include <qpa/qplatformtheme.h>
 #include <xcb/xcb.h>
 
 namespace vcl::qt {
