@@ -157,11 +157,18 @@ void TControl::SetProperty(const TLayoutProperty& property) {
         SetVisible(BooleanValue(property));
     } else if (name == "Enabled") {
         SetEnabled(BooleanValue(property));
+    } else if (name == "AccessibleName") {
+        SetAccessibleName(StringValue(property));
     } else if (font_.SetProperty(property)) {
         fontRead_ = true;
     } else {
         TComponent::SetProperty(property);
     }
+}
+
+void TControl::SetAccessibleName(const std::string& name) {
+    accessibleName_ = name;
+    peer_->SetAccessibleName(name);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -88,6 +88,9 @@ public:
     void SetVisible(bool visible);
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
+    // What a screen reader calls the control, where the layout names it (AccessibleName).
+    const std::string& AccessibleName() const { return accessibleName_; }
+    void SetAccessibleName(const std::string& name);
 
     // Scales position, size and font by m / d (the form's scaling).
     virtual void ChangeScale(int m, int d);
@@ -111,6 +114,7 @@ private:
     TColor color_ = clBtnFace;
     bool visible_ = true;
     bool enabled_ = true;
+    std::string accessibleName_;
 };
 
 class TWinControl : public TControl {

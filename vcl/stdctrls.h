@@ -20,6 +20,8 @@ public:
     void SetCaption(const std::string& caption);
     bool AutoSize() const { return autoSize_; }
     void AdjustBounds();
+    // This label names `field` for a screen reader (it is on the field's row).
+    void SetLabelled(TWinControl& field);
 
 protected:
     void SetProperty(const TLayoutProperty& property) override;
