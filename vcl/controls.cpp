@@ -40,10 +40,12 @@ int TFont::Size() const { return MulDiv(-height, 72, ScreenPixelsPerInch()); }
 
 void TFont::SetSize(int points) { height = -MulDiv(points, ScreenPixelsPerInch(), 72); }
 
+bool NarrowedWhereMissing(const TFont& font) { return font.name == "MS Sans Serif"; }
+
 int StandInStretch(const TFont& font, int referenceWidth) {
     constexpr int kReferenceWidth = 128;
     constexpr int kReferencePixelSize = 15;
-    if (font.name != "MS Sans Serif") return 100;
+    if (!NarrowedWhereMissing(font)) return 100;
     const int wanted = kReferenceWidth * std::abs(font.height) / kReferencePixelSize;
     if (referenceWidth <= wanted || referenceWidth <= 0) return 100;
     return std::max(50, 100 * wanted / referenceWidth);

@@ -43,7 +43,10 @@ struct TFont {
 // stay. StandInStretch takes the width of the reference text in the stand-in's regular style
 // and gives the width to draw with, in percent (100: leave it).
 //   font "MS Sans Serif" -15, reference 142 pixels wide -> 90     any other face -> 100
+// NarrowedWhereMissing tells beforehand whether a face is ever narrowed, so that a backend
+// measures only those.
 constexpr char kStandInWidthReference[] = "Betrag in US-Dollar $:";
+bool NarrowedWhereMissing(const TFont& font);
 int StandInStretch(const TFont& font, int referenceWidth);
 
 class TWinControl;

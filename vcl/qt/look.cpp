@@ -38,17 +38,19 @@ namespace {
 
 // A face that stands in for a missing one is narrowed by the layer's rule (StandInStretch).
 // Resolving the face and measuring the reference text are the dear part of a font, so each
-// face and size is measured once.
+// face and size is measured once, only faces the rule narrows are measured at all, and the
+// face is resolved in the regular style that is measured anyway: each style and size resolved
+// is a font engine of its own that Qt loads and shapes with.
 int MeasuredStandInStretch(const QFont& font, const TFont& wanted) {
+    if (!NarrowedWhereMissing(wanted)) return 100;
     static std::map<std::pair<QString, int>, int> measured;
     const std::pair<QString, int> key(font.family(), font.pixelSize());
     if (const auto known = measured.find(key); known != measured.end()) return known->second;
+    QFont regular = font;
+    regular.setBold(false);
     int stretch = 100;
-    if (QFontInfo(font).family().compare(font.family(), Qt::CaseInsensitive) != 0) {
-        QFont regular = font;
-        regular.setBold(false);
+    if (QFontInfo(regular).family().compare(font.family(), Qt::CaseInsensitive) != 0)
         stretch = StandInStretch(wanted, QFontMetrics(regular).horizontalAdvance(QLatin1String(kStandInWidthReference)));
-    }
     measured.emplace(key, stretch);
     return stretch;
 }
