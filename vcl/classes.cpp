@@ -294,6 +294,8 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
 
 void TComponent::SetProperty(const TLayoutProperty& property) { UnknownProperty(property); }
 
+bool TComponent::ReadingLayout() { return g_readingRoot != nullptr; }
+
 void TComponent::InsertChild(TComponent*) {}
 
 void TComponent::BindField(const std::string&, TComponent*) {}

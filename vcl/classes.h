@@ -100,6 +100,9 @@ protected:
     virtual void SetProperty(const TLayoutProperty& property);
     // Runs once the whole layout has been read, in creation order, root last.
     virtual void Loaded() {}
+    // True while a layout is read: a component made now is one of its children and gets its
+    // Loaded when the reading ends.
+    static bool ReadingLayout();
     // Where a child read from the layout goes (a control's parent); the default does nothing.
     virtual void InsertChild(TComponent* child);
     // The root's published fields and methods, looked up by name while reading.

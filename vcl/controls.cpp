@@ -86,7 +86,10 @@ TControl::~TControl() {
 void TControl::AttachPeer(std::unique_ptr<TControlPeer> peer) {
     peer_ = std::move(peer);
     peer_->SetBounds(bounds_);
-    peer_->SetFont(font_);
+    if (ReadingLayout())
+        fontRead_ = true;  // handed over by Loaded, when the layout's font is known
+    else
+        peer_->SetFont(font_);
     peer_->SetColor(color_);
     peer_->SetEnabled(enabled_);
     peer_->SetVisible(visible_ && parent_ != nullptr);

@@ -103,7 +103,8 @@ public:
 protected:
     void SetProperty(const TLayoutProperty& property) override;
     // The font read from the layout goes to the peer here, once, rather than once for each of
-    // its properties: every font the peer is given is one the toolkit resolves.
+    // its properties and not before as the class's default: every font the peer is given is
+    // one the toolkit resolves, and one an edit field lays its text out in.
     void Loaded() override;
     // Takes the peer the leaf's constructor made and gives it the control's properties.
     void AttachPeer(std::unique_ptr<TControlPeer> peer);
@@ -113,7 +114,7 @@ private:
     TWinControl* parent_ = nullptr;
     TRect bounds_;
     TFont font_;
-    bool fontRead_ = false;  // the layout changed the font since the peer was given it
+    bool fontRead_ = false;  // the peer has not been given the font the layout left
     TColor color_ = clBtnFace;
     bool visible_ = true;
     bool enabled_ = true;
