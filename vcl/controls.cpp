@@ -83,10 +83,10 @@ TControl::~TControl() {
     if (parent_ != nullptr) parent_->RemoveControl(this);
 }
 
-void TControl::AttachPeer(std::unique_ptr<TControlPeer> peer) {
+void TControl::AttachPeer(std::unique_ptr<TControlPeer> peer, bool fontAtLoaded) {
     peer_ = std::move(peer);
     peer_->SetBounds(bounds_);
-    if (ReadingLayout())
+    if (fontAtLoaded || ReadingLayout())
         fontRead_ = true;  // handed over by Loaded, when the layout's font is known
     else
         peer_->SetFont(font_);

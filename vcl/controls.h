@@ -106,8 +106,10 @@ protected:
     // its properties and not before as the class's default: every font the peer is given is
     // one the toolkit resolves, and one an edit field lays its text out in.
     void Loaded() override;
-    // Takes the peer the leaf's constructor made and gives it the control's properties.
-    void AttachPeer(std::unique_ptr<TControlPeer> peer);
+    // Takes the peer the leaf's constructor made and gives it the control's properties; with
+    // fontAtLoaded, the font waits for Loaded (a form: it draws no text of its own, and the
+    // controls its layout parents meanwhile would lay their texts out in it).
+    void AttachPeer(std::unique_ptr<TControlPeer> peer, bool fontAtLoaded = false);
 
 private:
     std::unique_ptr<TControlPeer> peer_;

@@ -20,7 +20,7 @@ void SetTextHeightProbe(std::function<int(const TFont&)> probe) { g_textHeightPr
 TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
     auto peer = backend::CreateFormPeer(*this);
     formPeer_ = peer.get();
-    AttachPeer(std::move(peer));
+    AttachPeer(std::move(peer), /*fontAtLoaded=*/true);
 }
 
 TCustomForm::~TCustomForm() {
