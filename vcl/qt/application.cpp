@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include <QAbstractEventDispatcher>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
@@ -158,10 +159,32 @@ std::string FileNameOf(const std::string& path) {
 
 }  // namespace
 
-QtApplication::QtApplication(int& argc, char** argv)
-    : QApplication(argc, argv), locale1_(std::make_unique<Locale1Listener>()) {
+QtApplication::QtApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setQuitOnLastWindowClosed(false);
     InstallAccessibility();
+    if (QAbstractEventDispatcher* dispatcher = eventDispatcher())
+        idleWatch_ = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { ListenToLocale1WhenIdle(); });
+}
+
+void QtApplication::ListenToLocale1AfterPaint(const QEvent& handled) {
+    if (handled.type() != QEvent::Paint || locale1Requested_) return;
+    locale1Requested_ = true;
+    // Queued behind what the paint queued: the frame is flushed first.
+    QMetaObject::invokeMethod(this, [this] { ListenToLocale1(); }, Qt::QueuedConnection);
+}
+
+void QtApplication::ListenToLocale1WhenIdle() {
+    const QWidgetList windows = topLevelWidgets();
+    const bool toPaint = std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->isVisible() && !window->isMinimized();
+    });
+    if (!toPaint) ListenToLocale1();
+}
+
+void QtApplication::ListenToLocale1() {
+    disconnect(idleWatch_);
+    locale1Requested_ = true;
+    if (!locale1_) locale1_ = std::make_unique<Locale1Listener>();
 }
 
 QtApplication::~QtApplication() = default;
@@ -172,7 +195,9 @@ bool QtApplication::notify(QObject* receiver, QEvent* event) {
             TCustomForm* form = FormTakingKeys(receiver);
             if (form != nullptr && form->PreviewKey(KeyPressOf(*static_cast<QKeyEvent*>(event)))) return true;
         }
-        return QApplication::notify(receiver, event);
+        const bool handled = QApplication::notify(receiver, event);
+        ListenToLocale1AfterPaint(*event);
+        return handled;
     } catch (...) {
         HandleEventException(SenderOf(receiver));
         return true;

@@ -34,7 +34,15 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Connecting to the system bus waits for the bus's thread and answer: done once the first
+    // frame is out, or when the loop first waits with no window to paint (a minimised start).
+    void ListenToLocale1AfterPaint(const QEvent& handled);
+    void ListenToLocale1WhenIdle();
+    void ListenToLocale1();
+
     std::unique_ptr<Locale1Listener> locale1_;  // the system's announcements of a new format
+    bool locale1Requested_ = false;
+    QMetaObject::Connection idleWatch_;
 };
 
 }  // namespace vcl::qt
