@@ -3,6 +3,7 @@
 // thread of its own answers the box and prints what it saw, for broken-start.sh.
 #include "vcl/application.h"
 #include "vcl/forms.h"
+#include "utf16/utf16.h"
 
 #include <windows.h>
 
@@ -21,17 +22,10 @@ public:
 
 TBrokenForm* Form1 = nullptr;
 
-std::string Utf8(const wchar_t* text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<size_t>(size > 0 ? size - 1 : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow.data(), size, nullptr, nullptr);
-    return narrow;
-}
-
 BOOL CALLBACK PrintText(HWND child, LPARAM) {
     wchar_t text[1024] = {};
     GetWindowTextW(child, text, 1024);
-    if (text[0] != L'\0') std::printf("TEXT %s\n", Utf8(text).c_str());
+    if (text[0] != L'\0') std::printf("TEXT %s\n", utf16::Narrow(text).c_str());
     return TRUE;
 }
 
