@@ -1,8 +1,7 @@
-// A program like pKurswandler1.exe whose window layout names a class nobody registered: its
-// start-up must fail with the start-up error box and exit code 1, never showing a window. A
-// thread of its own answers the box and prints what it saw, for broken-start.sh.
+// The broken window's program on Windows (tests/window/broken_form.h): a thread of its own
+// answers the start-up error box and prints what it saw, for broken-start.sh.
+#include "tests/window/broken_form.h"
 #include "vcl/application.h"
-#include "vcl/forms.h"
 #include "utf16/utf16.h"
 
 #include <windows.h>
@@ -12,15 +11,6 @@
 #include <thread>
 
 namespace {
-
-class TBrokenForm : public vcl::TForm {
-public:
-    explicit TBrokenForm(vcl::TComponent* owner) : vcl::TForm(owner) {
-        ReadFormLayout("object Form1: TBrokenForm\n  Caption = 'Kaputt'\n  object X: TUnbekannt\n  end\nend", "TBrokenForm");
-    }
-};
-
-TBrokenForm* Form1 = nullptr;
 
 BOOL CALLBACK PrintText(HWND child, LPARAM) {
     wchar_t text[1024] = {};
@@ -48,9 +38,7 @@ void AnswerTheBox() {
 
 void Program() {
     std::thread(AnswerTheBox).detach();
-    vcl::Application->Initialize();
-    vcl::Application->CreateForm(Form1);
-    vcl::Application->Run();
+    broken_form::Run();
 }
 
 }  // namespace
