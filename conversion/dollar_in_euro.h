@@ -5,10 +5,18 @@
 // only then is the result text set. An error (EConvertError, EOverflow) leaves the result
 // text as it was.
 //   amount "12,50", rate "0,78" -> result "9,75"      amount "" -> amount "0,00", result "0,00"
+//
+// The common amounts take an integer fast path (conversion/fast_path.h), everything else the
+// general one; both give the same texts. The rate's value is read once and kept for as long as
+// the rate text and the decimal separator stay the same, which gives what reading it anew would.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "conversion/fast_path.h"
 
 namespace conversion {
 
@@ -35,5 +43,11 @@ struct ConversionOutcome {
     std::string_view invalid_text{};
 };
 ConversionOutcome TryDollarInEuro(std::string_view amount, std::string_view rate, std::string& result);
+
+// The general path alone, on an amount text that is not empty and the rate's double bits:
+// every amount, by the extended arithmetic step by step. The result text goes to result
+// (room for kResultCapacity bytes) and its length to length; nothing is written on an error.
+// The fast path's proofs compare with it.
+ConversionOutcome GeneralDollarInEuro(std::string_view amount, uint64_t rate_bits, char* result, size_t& length);
 
 }  // namespace conversion

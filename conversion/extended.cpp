@@ -39,19 +39,6 @@ Extended Pack(bool negative, int biased_exponent, uint64_t significand) {
 
 Extended SignedZero(bool negative) { return Pack(negative, 0, 0); }
 
-// n * 2^-shift rounded to an integer, to nearest with ties to even. sticky says that the
-// exact value lies strictly above n (by less than one unit of n's last bit).
-// Callers pass shift <= 0 only when n << -shift still fits.
-UInt128 ShiftRightRounded(UInt128 n, int shift, bool sticky) {
-    if (shift <= 0) return ShiftLeft(n, -shift);
-    if (shift > 128) return 0;  // below a quarter of the step: rounds down
-    const UInt128 kept = shift == 128 ? UInt128{} : ShiftRight(n, shift);
-    const bool guard = n.Bit(shift - 1);
-    const bool rest = sticky || AnyBitBelow(n, shift - 1);
-    const bool round_up = guard && (rest || (kept.low & 1) != 0);
-    return round_up ? Add(kept, 1) : kept;
-}
-
 // Rounds |value| = (n + sticky part) * 2^exponent to the extended format.
 Extended RoundToExtended(bool negative, UInt128 n, int exponent, bool sticky) {
     if (n.IsZero()) return SignedZero(negative);
@@ -138,17 +125,8 @@ Extended Divide(Extended a, Extended b) {
     const Unpacked ub = Unpack(b);
     if (a.IsInfinite() || ub.significand == 0) return Infinity(negative);
     if (ua.significand == 0 || b.IsInfinite()) return SignedZero(negative);
-    // (sa * 2^64) / sb has 64 or 65 bits: the 65th is 1 when sa >= sb, and then
-    // (sa - sb) * 2^64 / sb gives the rest. One more quotient bit, from twice the
-    // remainder, and whether anything is left make the rounding exact.
-    const bool top_bit = ua.significand >= ub.significand;
-    const uint64_t high = top_bit ? ua.significand - ub.significand : ua.significand;
-    uint64_t remainder = 0;
-    const uint64_t quotient = DivideWide(high, 0, ub.significand, &remainder);
-    const bool next_bit = remainder >= ub.significand - remainder;  // 2r >= sb
-    const bool sticky = next_bit ? remainder != ub.significand - remainder : remainder != 0;
-    const UInt128 n = Add(ShiftLeft(UInt128{top_bit ? 1u : 0u, quotient}, 1), next_bit ? 1 : 0);
-    return RoundToExtended(negative, n, ua.exponent - ub.exponent - 65, sticky);
+    const WideQuotient quotient = DivideSignificands(ua.significand, ub.significand);
+    return RoundToExtended(negative, quotient.bits, ua.exponent - ub.exponent - 65, quotient.sticky);
 }
 
 Extended RoundToInteger(Extended value) {

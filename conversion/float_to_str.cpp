@@ -1,5 +1,7 @@
 #include "conversion/float_to_str.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "conversion/format_settings.h"
@@ -11,116 +13,163 @@ namespace {
 constexpr int kFormDigits = 18;
 constexpr uint64_t kTenToThe18 = 1'000'000'000'000'000'000ULL;
 
-DecimalForm ZeroForm() { return DecimalForm{}; }
+// The decimal form in a fixed array: the digits d1 d2 ... without trailing zeros. Writing
+// works on this form alone; DecimalForm, with its string, is the form the interface shows.
+struct FixedForm {
+    static constexpr int kCapacity = 24;
+    int exponent = 0;
+    bool negative = false;
+    int count = 0;
+    char digits[kCapacity] = {};
 
-// floor(e2 * log10(2)) + 1 as the fixed-point estimate 19728 / 2^16; one too small at times.
-int EstimateDecimalExponent(int binary_exponent) { return ((binary_exponent * 19728) >> 16) + 1; }
-
-std::string EighteenDigits(uint64_t value) {
-    std::string digits(kFormDigits, '0');
-    for (int i = kFormDigits - 1; i >= 0 && value != 0; --i) {
-        digits[size_t(i)] = char('0' + value % 10);
-        value /= 10;
+    // The i-th digit (1-based), '0' beyond the stored ones.
+    char DigitAt(int i) const { return (i >= 1 && i <= count) ? digits[i - 1] : '0'; }
+    void DropTrailingZeros() {
+        while (count > 0 && digits[count - 1] == '0') --count;
     }
-    return digits;
+};
+
+FixedForm FixedFormOf(const DecimalForm& form) {
+    FixedForm fixed;
+    fixed.exponent = form.exponent;
+    fixed.negative = form.negative;
+    // The cut reads no digit beyond the ninth, so a longer string loses nothing here.
+    fixed.count = static_cast<int>(std::min<size_t>(form.digits.size(), FixedForm::kCapacity));
+    std::memcpy(fixed.digits, form.digits.data(), size_t(fixed.count));
+    return fixed;
 }
 
-void DropTrailingZeros(std::string& digits) {
-    const size_t last = digits.find_last_not_of('0');
-    digits.erase(last == std::string::npos ? 0 : last + 1);
-}
-
-// Raises the digit string by one unit in its last place; false when the carry runs through.
-bool IncrementDigits(std::string& digits) {
-    for (size_t i = digits.size(); i-- > 0;) {
-        if (digits[i] != '9') {
-            ++digits[i];
-            return true;
-        }
-        digits[i] = '0';
-    }
-    return false;
-}
-
-// The i-th digit of the form (1-based), '0' beyond the stored ones.
-char DigitAt(const DecimalForm& form, int i) {
-    return (i >= 1 && size_t(i) <= form.digits.size()) ? form.digits[size_t(i - 1)] : '0';
-}
-
-std::string FixedLayout(const DecimalForm& form, int decimals, char separator) {
-    std::string text = form.negative ? "-" : "";
-    if (form.exponent <= 0) {
-        text += '0';
-    } else {
-        for (int i = 1; i <= form.exponent; ++i) text += DigitAt(form, i);
-    }
-    text += separator;
-    for (int i = 1; i <= decimals; ++i) text += DigitAt(form, form.exponent + i);
-    return text;
-}
-
-std::string ExponentLayout(const DecimalForm& form, char separator) {
-    std::string text = form.negative ? "-" : "";
-    text += form.digits[0];
-    if (form.digits.size() > 1) {
-        text += separator;
-        text.append(form.digits, 1);
-    }
-    text += 'E';
-    const int exponent = form.exponent - 1;
-    if (exponent < 10) text += '0';
-    text += std::to_string(exponent);
-    return text;
-}
-
-}  // namespace
-
-DecimalForm DecimalFormOf(Extended value) {
-    if (value.IsZero()) return ZeroForm();
+DecimalForm DecimalFormOf(const FixedForm& fixed) {
     DecimalForm form;
+    form.exponent = static_cast<int16_t>(fixed.exponent);
+    form.negative = fixed.negative;
+    form.digits.assign(fixed.digits, size_t(fixed.count));
+    return form;
+}
+
+// The 18-digit form of a finite value, as the rules build it.
+FixedForm EighteenDigitForm(Extended value) {
+    FixedForm form;
+    if (value.IsZero()) return form;
     form.negative = value.Negative();
     int exponent = EstimateDecimalExponent(BinaryExponent(value));
     const Extended magnitude = value.Negative() ? Negate(value) : value;
     Extended scaled = RoundToInteger(ScaleByPowerOfTen(magnitude, kFormDigits - exponent).value);
-    if (CompareMagnitudes(scaled, FromUint64(kTenToThe18)) >= 0) {
+    static const Extended ten_to_the_18 = FromUint64(kTenToThe18);
+    if (CompareMagnitudes(scaled, ten_to_the_18) >= 0) {
         scaled = RoundToInteger(Divide(scaled, PowerOfTen(1)));
         ++exponent;
     }
-    form.exponent = static_cast<int16_t>(exponent);
-    form.digits = EighteenDigits(ToUint64(scaled));
-    DropTrailingZeros(form.digits);
-    return form;
-}
-
-DecimalForm CutAndRound(DecimalForm form, int max_significant, int max_decimals) {
-    int kept = form.exponent + max_decimals;
-    if (kept < 0) return ZeroForm();
-    if (kept > max_significant) kept = max_significant;
-    const bool round_up = DigitAt(form, kept + 1) >= '5';
-    std::string digits;
-    for (int i = 1; i <= kept; ++i) digits += DigitAt(form, i);
-    if (round_up && !IncrementDigits(digits)) {
-        digits.assign(1, '1');  // the carry ran through every kept digit, or none was kept
-        ++form.exponent;
+    form.exponent = exponent;
+    uint64_t s = ToUint64(scaled);
+    for (int i = kFormDigits - 1; i >= 0; --i) {
+        form.digits[i] = char('0' + s % 10);
+        s /= 10;
     }
-    DropTrailingZeros(digits);
-    form.digits = std::move(digits);
-    form.negative = form.negative && !form.digits.empty();
+    form.count = kFormDigits;
+    form.DropTrailingZeros();
     return form;
 }
 
-std::string LayOut(const DecimalForm& form, int max_significant, int decimals, char decimal_separator) {
-    if (form.digits.empty()) return FixedLayout(ZeroForm(), decimals, decimal_separator);
-    if (form.exponent > max_significant) return ExponentLayout(form, decimal_separator);
-    return FixedLayout(form, decimals, decimal_separator);
+// Raises the digits by one unit in their last place; false when the carry runs through.
+bool IncrementDigits(FixedForm& form) {
+    for (int i = form.count; i-- > 0;) {
+        if (form.digits[i] != '9') {
+            ++form.digits[i];
+            return true;
+        }
+        form.digits[i] = '0';
+    }
+    return false;
 }
 
-std::string FloatToStrF(Extended value, TFloatFormat format, int precision, int digits) {
+FixedForm Cut(const FixedForm& form, int max_significant, int max_decimals) {
+    int kept = form.exponent + max_decimals;
+    if (kept < 0) return FixedForm{};
+    if (kept > max_significant) kept = max_significant;
+    FixedForm cut;
+    cut.exponent = form.exponent;
+    cut.count = kept;
+    for (int i = 1; i <= kept; ++i) cut.digits[i - 1] = form.DigitAt(i);
+    if (form.DigitAt(kept + 1) >= '5' && !IncrementDigits(cut)) {
+        cut.digits[0] = '1';  // the carry ran through every kept digit, or none was kept
+        cut.count = 1;
+        ++cut.exponent;
+    }
+    cut.DropTrailingZeros();
+    cut.negative = form.negative && cut.count > 0;
+    return cut;
+}
+
+// The layouts write into out, which has room for kMaxFloatText bytes, and return the length.
+size_t FixedLayout(const FixedForm& form, int decimals, char separator, char* out) {
+    char* p = out;
+    if (form.negative) *p++ = '-';
+    if (form.exponent <= 0) {
+        *p++ = '0';
+    } else {
+        for (int i = 1; i <= form.exponent; ++i) *p++ = form.DigitAt(i);
+    }
+    *p++ = separator;
+    for (int i = 1; i <= decimals; ++i) *p++ = form.DigitAt(form.exponent + i);
+    return size_t(p - out);
+}
+
+size_t ExponentLayout(const FixedForm& form, char separator, char* out) {
+    char* p = out;
+    if (form.negative) *p++ = '-';
+    *p++ = form.digits[0];
+    if (form.count > 1) {
+        *p++ = separator;
+        std::memcpy(p, form.digits + 1, size_t(form.count - 1));
+        p += form.count - 1;
+    }
+    *p++ = 'E';
+    int exponent = form.exponent - 1;  // above 8, at most 4931
+    char reversed[8];
+    int length = 0;
+    do {
+        reversed[length++] = char('0' + exponent % 10);
+        exponent /= 10;
+    } while (exponent != 0);
+    if (length < 2) *p++ = '0';
+    while (length > 0) *p++ = reversed[--length];
+    return size_t(p - out);
+}
+
+size_t LayOutInto(const FixedForm& form, int max_significant, int decimals, char separator, char* out) {
+    if (form.count == 0) return FixedLayout(FixedForm{}, decimals, separator, out);
+    if (form.exponent > max_significant) return ExponentLayout(form, separator, out);
+    return FixedLayout(form, decimals, separator, out);
+}
+
+void CheckSetting(TFloatFormat format, int precision, int digits) {
     if (format != TFloatFormat::ffFixed || precision != 8 || digits != 2) {
         throw std::invalid_argument("FloatToStrF supports only the fixed format, precision 8, 2 digits");
     }
-    const DecimalForm form = CutAndRound(DecimalFormOf(value), precision, digits);
-    return LayOut(form, precision, digits, DecimalSeparator());
+}
+
+}  // namespace
+
+DecimalForm DecimalFormOf(Extended value) { return DecimalFormOf(EighteenDigitForm(value)); }
+
+DecimalForm CutAndRound(DecimalForm form, int max_significant, int max_decimals) {
+    return DecimalFormOf(Cut(FixedFormOf(form), max_significant, max_decimals));
+}
+
+std::string LayOut(const DecimalForm& form, int max_significant, int decimals, char decimal_separator) {
+    char text[kMaxFloatText];
+    return std::string(text, LayOutInto(FixedFormOf(form), max_significant, decimals, decimal_separator, text));
+}
+
+size_t FloatToStrFInto(Extended value, char decimal_separator, char* out) {
+    return LayOutInto(Cut(EighteenDigitForm(value), 8, 2), 8, 2, decimal_separator, out);
+}
+
+std::string FloatToStrF(Extended value, TFloatFormat format, int precision, int digits) {
+    CheckSetting(format, precision, digits);
+    char text[kMaxFloatText];
+    return std::string(text, FloatToStrFInto(value, DecimalSeparator(), text));
 }
 
 }  // namespace conversion

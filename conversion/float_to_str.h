@@ -6,6 +6,7 @@
 //   -0.001 -> "0,00"     1e20 * 0.78 -> "7,8E19"
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,13 @@ enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency }
 // Throws std::invalid_argument for any setting but (ffFixed, 8, 2).
 std::string FloatToStrF(Extended value, TFloatFormat format, int precision, int digits);
 
+// The same text (fixed, 8, 2) with the given separator, written into out, which has room for
+// 16 bytes ("-1,1897315E4932" is the longest); returns its length.
+size_t FloatToStrFInto(Extended value, char decimal_separator, char* out);
+
+// Room for any text LayOut writes.
+inline constexpr size_t kMaxFloatText = 48;
+
 // The intermediate of writing: +-0.d1d2... * 10^exponent, digits without trailing zeros;
 // no digits stand for zero.
 struct DecimalForm {
@@ -25,6 +33,10 @@ struct DecimalForm {
     bool negative = false;
     std::string digits;
 };
+
+// The estimate of the decimal exponent from the binary one, e2 with 2^e2 <= |x| < 2^(e2+1):
+// floor(e2 * 19728 / 2^16) + 1, one too small at times (the 18 digits then correct it).
+constexpr int EstimateDecimalExponent(int binary_exponent) { return ((binary_exponent * 19728) >> 16) + 1; }
 
 // The 18-digit decimal form of a finite value (before the cut).
 DecimalForm DecimalFormOf(Extended value);

@@ -1,5 +1,6 @@
 #include "conversion/str_to_float.h"
 
+#include <array>
 #include <cstdint>
 
 #include "conversion/exceptions.h"
@@ -48,8 +49,15 @@ public:
             value_ = FromUint64(integer_);
             in_integer_ = false;
         }
-        value_ = Multiply(value_, PowerOfTen(1));
-        if (!value_.IsInfinite()) value_ = Add(value_, FromUint64(digit));
+        // Ten and the digits as extended values, built once.
+        static const Extended ten = PowerOfTen(1);
+        static const std::array<Extended, 10> digits = [] {
+            std::array<Extended, 10> values{};
+            for (uint64_t d = 0; d < values.size(); ++d) values[d] = FromUint64(d);
+            return values;
+        }();
+        value_ = Multiply(value_, ten);
+        if (!value_.IsInfinite()) value_ = Add(value_, digits[digit]);
     }
     bool Overflowed() const { return !in_integer_ && value_.IsInfinite(); }
     Extended Value() const { return in_integer_ ? FromUint64(integer_) : value_; }

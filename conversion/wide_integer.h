@@ -49,8 +49,16 @@ constexpr bool AnyBitBelow(UInt128 a, int count) {
     return (a.low & ((uint64_t{1} << count) - 1)) != 0;
 }
 
-// The exact product of two 64-bit numbers.
+// The exact product of two 64-bit numbers: the compiler's 128-bit type where there is one,
+// 32-bit halves elsewhere. Both give the same bits.
+#if defined(__SIZEOF_INT128__)
+__extension__ typedef unsigned __int128 NativeUInt128;
+#endif
 constexpr UInt128 MultiplyWide(uint64_t a, uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+    const NativeUInt128 product = static_cast<NativeUInt128>(a) * b;
+    return {static_cast<uint64_t>(product >> 64), static_cast<uint64_t>(product)};
+#else
     const uint64_t a_lo = a & 0xFFFFFFFF, a_hi = a >> 32;
     const uint64_t b_lo = b & 0xFFFFFFFF, b_hi = b >> 32;
     const uint64_t lo_lo = a_lo * b_lo;
@@ -59,11 +67,20 @@ constexpr UInt128 MultiplyWide(uint64_t a, uint64_t b) {
     const uint64_t hi_hi = a_hi * b_hi;
     const uint64_t middle = (lo_lo >> 32) + (hi_lo & 0xFFFFFFFF) + lo_hi;
     return {hi_hi + (hi_lo >> 32) + (middle >> 32), (middle << 32) | (lo_lo & 0xFFFFFFFF)};
+#endif
 }
 
 // (high * 2^64 + low) / divisor for high < divisor, so that the quotient fits in 64 bits;
-// the remainder goes to *remainder. Long division in 32-bit digits (divisor normalised).
-constexpr uint64_t DivideWide(uint64_t high, uint64_t low, uint64_t divisor, uint64_t* remainder) {
+// the remainder goes to *remainder. Long division in 32-bit digits (divisor normalised), or
+// the processor's own 128-by-64 division on x86-64; both give the same bits.
+inline uint64_t DivideWide(uint64_t high, uint64_t low, uint64_t divisor, uint64_t* remainder) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    uint64_t quotient = 0;
+    uint64_t rest = 0;
+    __asm__("divq %4" : "=a"(quotient), "=d"(rest) : "a"(low), "d"(high), "rm"(divisor) : "cc");
+    if (remainder != nullptr) *remainder = rest;
+    return quotient;
+#else
     const int shift = std::countl_zero(divisor);
     divisor <<= shift;
     if (shift != 0) {
@@ -88,6 +105,39 @@ constexpr uint64_t DivideWide(uint64_t high, uint64_t low, uint64_t divisor, uin
     const uint64_t q0 = digit(rest, low & 0xFFFFFFFF, rest);
     if (remainder != nullptr) *remainder = rest >> shift;
     return (q1 << 32) | q0;
+#endif
+}
+
+// n * 2^-shift rounded to an integer, to nearest with ties to even. sticky says that the
+// exact value lies strictly above n (by less than one unit of n's last bit).
+// Callers pass shift <= 0 only when n << -shift still fits.
+constexpr UInt128 ShiftRightRounded(UInt128 n, int shift, bool sticky) {
+    if (shift <= 0) return ShiftLeft(n, -shift);
+    if (shift > 128) return 0;  // below a quarter of the step: rounds down
+    const UInt128 kept = shift == 128 ? UInt128{} : ShiftRight(n, shift);
+    const bool guard = n.Bit(shift - 1);
+    const bool rest = sticky || AnyBitBelow(n, shift - 1);
+    const bool round_up = guard && (rest || (kept.low & 1) != 0);
+    return round_up ? Add(kept, 1) : kept;
+}
+
+// The quotient of two normalised significands (bit 63 set) for a correctly rounded division:
+// floor(a * 2^65 / b), which has 65 or 66 bits, and whether anything is left. (a * 2^64) / b
+// has 64 or 65 bits: the 65th is 1 when a >= b, and (a - b) * 2^64 / b then gives the rest;
+// one more bit comes from twice the remainder.
+struct WideQuotient {
+    UInt128 bits;
+    bool sticky;
+};
+
+inline WideQuotient DivideSignificands(uint64_t a, uint64_t b) {
+    const bool top_bit = a >= b;
+    const uint64_t high = top_bit ? a - b : a;
+    uint64_t remainder = 0;
+    const uint64_t quotient = DivideWide(high, 0, b, &remainder);
+    const bool next_bit = remainder >= b - remainder;  // 2r >= b
+    const bool sticky = next_bit ? remainder != b - remainder : remainder != 0;
+    return {Add(ShiftLeft(UInt128{top_bit ? 1u : 0u, quotient}, 1), next_bit ? 1 : 0), sticky};
 }
 
 }  // namespace conversion

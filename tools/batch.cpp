@@ -99,12 +99,14 @@ void EmitHexEscape(unsigned char byte, const std::function<void(std::string_view
 }
 
 // The conversion of one amount line: its result, or its error in the "ClassName: Message"
-// form, written around the line without a copy of it. True when the line converted.
+// form, written around the line without a copy of it, and the line end. A result goes out
+// with its line end in one piece. True when the line converted.
 bool ConvertLine(std::string_view amount, std::string& result, OutputWriter& out) {
     using Error = conversion::ConversionOutcome::Error;
     const conversion::ConversionOutcome outcome = conversion::TryDollarInEuro(amount, kRateText, result);
     switch (outcome.error) {
         case Error::kNone:
+            result += '\n';
             out.Write(result);
             return true;
         case Error::kNotANumber:
@@ -113,11 +115,13 @@ bool ConvertLine(std::string_view amount, std::string& result, OutputWriter& out
             out.Write(conversion::kInvalidFloatBefore);
             out.WriteInput(outcome.invalid_text);
             out.Write(conversion::kInvalidFloatAfter);
+            out.Write("\n");
             return false;
         case Error::kOverflow:
             out.Write(conversion::EOverflow::kClassName);
             out.Write(": ");
             out.Write(conversion::EOverflow::kMessage);
+            out.Write("\n");
             return false;
     }
     return false;
@@ -355,7 +359,6 @@ ExitStatus ConvertLines(LineReader& in, OutputWriter& out) {
     ExitStatus status = kAllConverted;
     while (in.Next(amount)) {
         if (!ConvertLine(amount, result, out)) status = kSomeFailed;
-        out.Write("\n");
     }
     out.Flush();
     return status;

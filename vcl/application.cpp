@@ -1,6 +1,7 @@
 #include "vcl/application.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "conversion/format_settings.h"
 #include "vcl/buttons.h"
@@ -139,5 +140,26 @@ void TApplication::HandleException(TObject*) {
 }
 
 void TApplication::SettingsChanged() { conversion::GetFormatSettings(); }
+
+namespace {
+
+// The value of NAME=value in a list of assignments, or "".
+std::string AssignedValue(const std::vector<std::string>& assignments, const std::string& name) {
+    for (const std::string& assignment : assignments) {
+        if (assignment.size() > name.size() && assignment.compare(0, name.size(), name) == 0 && assignment[name.size()] == '=')
+            return assignment.substr(name.size() + 1);
+    }
+    return {};
+}
+
+}  // namespace
+
+void TApplication::RegionalFormatAnnounced(const std::vector<std::string>& assignments) {
+    std::string numeric = AssignedValue(assignments, "LC_NUMERIC");
+    if (numeric.empty()) numeric = AssignedValue(assignments, "LANG");
+    const char* all = std::getenv("LC_ALL");
+    if ((all != nullptr && all[0] != '\0') || numeric.empty()) return SettingsChanged();
+    conversion::SetDecimalSeparator(conversion::DecimalSeparatorOfLocale(numeric.c_str()));
+}
 
 }  // namespace vcl

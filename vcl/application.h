@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vcl/forms.h"
 
@@ -51,6 +52,11 @@ public:
     void HandleException(TObject* sender);
     // The number settings are read again (the desktop announced a change of settings).
     void SettingsChanged();
+    // The system announced its regional format as assignments ("LANG=de_DE.UTF-8",
+    // "LC_NUMERIC=en_US.UTF-8"): the separator is read again from the announced LC_NUMERIC,
+    // else LANG; LC_ALL in the environment overrides both, and a list naming neither leaves
+    // the environment's rule.
+    void RegionalFormatAnnounced(const std::vector<std::string>& assignments);
 
     const std::string& Title() const { return title_; }
     TCustomForm* MainForm() const { return mainForm_; }

@@ -85,6 +85,9 @@ public:
     // The width of one line of text and the line height (ascent plus descent), in pixels, in
     // the font this peer draws with (label auto-size, edit auto-height).
     virtual TSize TextExtent(const std::string& text) const = 0;
+    // What a screen reader calls the control (a picture's description, a field's labels);
+    // a backend without such a service ignores it.
+    virtual void SetAccessibleName(const std::string&) {}
 };
 
 class TWinControlPeer : public TControlPeer {
@@ -102,6 +105,9 @@ public:
 class TLabelPeer : public TControlPeer {
 public:
     virtual void SetCaption(const std::string& caption) = 0;
+    // The field this label names for a screen reader (never a shortcut); a backend whose
+    // screen reader pairs labels and fields by itself ignores it.
+    virtual void SetLabelledControl(TWinControlPeer*) {}
 };
 
 class TEditPeer : public TWinControlPeer {

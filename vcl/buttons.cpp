@@ -76,6 +76,15 @@ std::string AcceleratorOf(const std::string& caption) {
     return accelerator;
 }
 
+std::string CaptionWithoutMarks(const std::string& caption) {
+    std::string text;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) ++i;  // the mark goes; "&&" leaves one
+        text += caption[i];
+    }
+    return text;
+}
+
 bool AcceleratorMatches(const std::string& typed, const std::string& accelerator) {
     if (typed.empty() || accelerator.empty()) return false;
     if (IsAsciiLetter(typed) && IsAsciiLetter(accelerator)) return (typed[0] | 0x20) == (accelerator[0] | 0x20);

@@ -21,6 +21,9 @@ enum class TBitBtnKind { bkCustom, bkRetry, bkHelp, bkClose };
 // The accelerator character a caption marks (UTF-8), or "" when it marks none.
 //   "&Schließen" -> "S"   " $ &in €" -> "i"   "A&&B" -> ""   "&a&b" -> "b"
 std::string AcceleratorOf(const std::string& caption);
+// The caption as it reads, without its marks: "&" goes, "&&" becomes "&".
+//   " $ &in €" -> " $ in €"   "A&&B" -> "A&B"
+std::string CaptionWithoutMarks(const std::string& caption);
 // Whether a typed character matches an accelerator: A-Z without regard to case, any other
 // character only when identical.
 bool AcceleratorMatches(const std::string& typed, const std::string& accelerator);

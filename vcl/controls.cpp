@@ -104,7 +104,14 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     peer_->SetBounds(bounds_);
 }
 
-void TControl::FontChanged() { peer_->SetFont(font_); }
+void TControl::FontChanged() {
+    fontRead_ = false;
+    peer_->SetFont(font_);
+}
+
+void TControl::Loaded() {
+    if (fontRead_) FontChanged();
+}
 
 void TControl::SetColor(TColor color) {
     color_ = color;
@@ -150,11 +157,18 @@ void TControl::SetProperty(const TLayoutProperty& property) {
         SetVisible(BooleanValue(property));
     } else if (name == "Enabled") {
         SetEnabled(BooleanValue(property));
+    } else if (name == "AccessibleName") {
+        SetAccessibleName(StringValue(property));
     } else if (font_.SetProperty(property)) {
-        FontChanged();
+        fontRead_ = true;
     } else {
         TComponent::SetProperty(property);
     }
+}
+
+void TControl::SetAccessibleName(const std::string& name) {
+    accessibleName_ = name;
+    peer_->SetAccessibleName(name);
 }
 
 // ---------------------------------------------------------------------------------------------

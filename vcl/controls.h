@@ -88,6 +88,9 @@ public:
     void SetVisible(bool visible);
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
+    // What a screen reader calls the control, where the layout names it (AccessibleName).
+    const std::string& AccessibleName() const { return accessibleName_; }
+    void SetAccessibleName(const std::string& name);
 
     // Scales position, size and font by m / d (the form's scaling).
     virtual void ChangeScale(int m, int d);
@@ -96,6 +99,9 @@ public:
 
 protected:
     void SetProperty(const TLayoutProperty& property) override;
+    // The font read from the layout goes to the peer here, once, rather than once for each of
+    // its properties: every font the peer is given is one the toolkit resolves.
+    void Loaded() override;
     // Takes the peer the leaf's constructor made and gives it the control's properties.
     void AttachPeer(std::unique_ptr<TControlPeer> peer);
 
@@ -104,9 +110,11 @@ private:
     TWinControl* parent_ = nullptr;
     TRect bounds_;
     TFont font_;
+    bool fontRead_ = false;  // the layout changed the font since the peer was given it
     TColor color_ = clBtnFace;
     bool visible_ = true;
     bool enabled_ = true;
+    std::string accessibleName_;
 };
 
 class TWinControl : public TControl {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vcl/application.h"
+#include "vcl/stdctrls.h"
 
 namespace vcl {
 
@@ -87,9 +88,53 @@ void TCustomForm::ScaleToScreen() {
 }
 
 void TCustomForm::Loaded() {
+    TWinControl::Loaded();
     ScaleToScreen();
     formPeer_->SetFixedClientSize({clientWidth_, clientHeight_});
     ApplyTabOrder();
+    NameFieldsByTheirRows();
+}
+
+namespace {
+
+// A label stands on a field's row when its vertical centre lies within the field.
+bool OnRowOf(const TControl& label, const TControl& field) {
+    const int centre = label.Top() + label.Height() / 2;
+    return centre >= field.Top() && centre < field.Top() + field.Height();
+}
+
+// "Kurs:    1 US-Dollar  =" -> "Kurs: 1 US-Dollar =": blanks as a reader speaks them.
+std::string Simplified(const std::string& text) {
+    std::string simple;
+    for (char c : text) {
+        if (c != ' ' || (!simple.empty() && simple.back() != ' ')) simple += c;
+    }
+    while (!simple.empty() && simple.back() == ' ') simple.pop_back();
+    return simple;
+}
+
+}  // namespace
+
+void TCustomForm::NameFieldsByTheirRows() {
+    // For a screen reader each edit field is labelled by the labels on its row, left to right:
+    // "Betrag in US-Dollar $:", or "Kurs: 1 US-Dollar = … Euro" around the rate.
+    for (TControl* control : Controls()) {
+        auto* field = dynamic_cast<TEdit*>(control);
+        if (field == nullptr) continue;
+        std::vector<TLabel*> labels;
+        for (TControl* other : Controls()) {
+            auto* label = dynamic_cast<TLabel*>(other);
+            if (label != nullptr && OnRowOf(*label, *field)) labels.push_back(label);
+        }
+        if (labels.empty()) continue;
+        std::sort(labels.begin(), labels.end(), [](TLabel* a, TLabel* b) { return a->Left() < b->Left(); });
+        std::string name;
+        for (TLabel* label : labels) {
+            label->SetLabelled(*field);
+            name += (name.empty() ? "" : " … ") + Simplified(label->Caption());
+        }
+        field->SetAccessibleName(name);
+    }
 }
 
 void TCustomForm::ApplyTabOrder() {
@@ -124,6 +169,10 @@ void TCustomForm::Activated() {
     if (activeControl_ != nullptr && activeControl_->Enabled() && !activeControl_->Focused()) activeControl_->SetFocus();
 }
 
+void TCustomForm::FrameChanged() {
+    if (centredAtFirstShowing_) PlaceOnScreen();
+}
+
 void TCustomForm::CreateHandle() { formPeer_->CreateHandle(); }
 
 void TCustomForm::Show(TShowMode mode) {
@@ -137,6 +186,7 @@ void TCustomForm::PrepareFirstShowing() {
     if (position_ == TPosition::poScreenCenter) {
         PlaceOnScreen();
         placementPending_ = true;
+        centredAtFirstShowing_ = true;
     } else {
         formPeer_->MoveTo(designPosition_);
     }

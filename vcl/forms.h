@@ -57,6 +57,9 @@ public:
     bool PreviewKey(const TKeyPress& key);
     // The window became active: the focus goes back to the control that had it last.
     void Activated();
+    // The window manager framed the window anew soon after its first showing: a window
+    // centred there is centred again by its real outer size.
+    void FrameChanged();
     // The close box or Alt+F4.
     void CloseRequested();
 
@@ -79,6 +82,7 @@ protected:
 private:
     void ScaleToScreen();
     void PlaceOnScreen();
+    void NameFieldsByTheirRows();
     void FocusFirstControl();
     void ApplyTabOrder();
 
@@ -91,6 +95,7 @@ private:
     TPosition position_ = TPosition::poDesigned;
     bool shownBefore_ = false;
     bool placementPending_ = false;
+    bool centredAtFirstShowing_ = false;
     TSize placedOuter_;
     TWinControl* activeControl_ = nullptr;
 };

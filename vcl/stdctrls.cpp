@@ -18,6 +18,8 @@ void TLabel::SetCaption(const std::string& caption) {
     peer_->Invalidate();
 }
 
+void TLabel::SetLabelled(TWinControl& field) { peer_->SetLabelledControl(&field.WinPeer()); }
+
 void TLabel::AdjustBounds() {
     if (!autoSize_) return;
     TSize extent = Peer().TextExtent(caption_);

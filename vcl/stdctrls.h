@@ -20,10 +20,15 @@ public:
     void SetCaption(const std::string& caption);
     bool AutoSize() const { return autoSize_; }
     void AdjustBounds();
+    // This label names `field` for a screen reader (it is on the field's row).
+    void SetLabelled(TWinControl& field);
 
 protected:
     void SetProperty(const TLayoutProperty& property) override;
-    void Loaded() override { AdjustBounds(); }
+    void Loaded() override {
+        TGraphicControl::Loaded();
+        AdjustBounds();
+    }
     void ChangeScale(int m, int d) override;
 
 private:
@@ -47,7 +52,10 @@ public:
 
 protected:
     void SetProperty(const TLayoutProperty& property) override;
-    void Loaded() override { AdjustHeight(); }
+    void Loaded() override {
+        TWinControl::Loaded();
+        AdjustHeight();
+    }
     void ChangeScale(int m, int d) override;
 
 private:

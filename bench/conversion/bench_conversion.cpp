@@ -1,9 +1,14 @@
-// The conversion's speed on a realistic mix of amounts, next to glibc doing the nearest
-// equivalent (strtod, multiply, snprintf "%.2f" in the "C" locale) on the same amounts
-// written with a period. Prints the ratios at the end; below 1.0 means faster than glibc.
+// The conversion's speed in process on realistic amounts (bench/conversion/realistic_amounts.h),
+// next to two inexact equivalents on the same amounts: glibc (strtod, multiply, snprintf "%.2f"
+// in the "C" locale, the amounts written with a period) and fast_float (the decimal comma)
+// with std::to_chars (fixed, 2 decimals). Prints the ratios of the medians at the end; below
+// 1.0 means faster than the baseline.
 #include <benchmark/benchmark.h>
+#include <fast_float/fast_float.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <iomanip>
@@ -13,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/conversion/realistic_amounts.h"
 #include "conversion/dollar_in_euro.h"
 #include "conversion/extended.h"
 #include "conversion/float_to_str.h"
@@ -21,37 +27,9 @@
 
 namespace {
 
-constexpr size_t kAmounts = 1000;
+constexpr size_t kAmounts = 10000;  // more than a branch predictor can learn by heart
 
-std::string Digits(std::mt19937_64& random, int count) {
-    std::string digits;
-    for (int i = 0; i < count; ++i) digits += static_cast<char>('0' + random() % 10);
-    return digits;
-}
-
-// Mostly short amounts as people type them ("12,50", "3,99", "250"), some long ones and
-// exponent forms, a few negative.
-std::vector<std::string> CommaAmounts() {
-    std::mt19937_64 random(78);
-    std::vector<std::string> amounts;
-    while (amounts.size() < kAmounts) {
-        const unsigned kind = random() % 100;
-        std::string amount = (random() % 20 == 0) ? "-" : "";
-        const std::string whole = std::to_string(1 + random() % 9) + Digits(random, static_cast<int>(random() % 4));
-        if (kind < 70) {
-            amount += whole + "," + Digits(random, 2);
-        } else if (kind < 80) {
-            amount += whole;
-        } else if (kind < 92) {
-            amount += Digits(random, 1 + static_cast<int>(random() % 9)) + "," + Digits(random, 4 + static_cast<int>(random() % 10));
-        } else {
-            static const char* const kExponents[] = {"E3", "E-2", "E20", "e5", "E-7", "E100"};
-            amount += whole + "," + Digits(random, 1) + kExponents[random() % 6];
-        }
-        amounts.push_back(amount);
-    }
-    return amounts;
-}
+std::vector<std::string> CommaAmounts() { return bench::RealisticAmounts(kAmounts, 78); }
 
 std::vector<std::string> PeriodAmounts(std::vector<std::string> amounts) {
     for (std::string& amount : amounts) {
@@ -112,6 +90,19 @@ void DollarInEuro(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kAmounts));
 }
 
+// The direct entry the batch converter calls: no exception, no copy of the texts.
+void TryDollarInEuro(benchmark::State& state) {
+    const std::vector<std::string>& amounts = Amounts();
+    std::string result;
+    for (auto _ : state) {
+        for (const std::string& amount : amounts) {
+            benchmark::DoNotOptimize(conversion::TryDollarInEuro(amount, "0,78", result));
+            benchmark::DoNotOptimize(result.data());
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kAmounts));
+}
+
 void BaselineStrtod(benchmark::State& state) {
     for (auto _ : state) {
         for (const std::string& amount : BaselineAmounts()) benchmark::DoNotOptimize(std::strtod(amount.c_str(), nullptr));
@@ -147,15 +138,40 @@ void BaselineConversion(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kAmounts));
 }
 
+double FastFloatRead(std::string_view text) {
+    double value = 0;
+    const fast_float::parse_options options{fast_float::chars_format::general, ','};
+    fast_float::from_chars_advanced(text.data(), text.data() + text.size(), value, options);
+    return value;
+}
+
+// fast_float and std::to_chars for the same steps: read the rate and the amount, multiply,
+// write with two decimals and the comma.
+void BaselineFastFloatConversion(benchmark::State& state) {
+    char result[400];
+    for (auto _ : state) {
+        for (const std::string& amount : Amounts()) {
+            const double rate_value = FastFloatRead("0,78");
+            const double euro = FastFloatRead(amount) * rate_value;
+            char* const end = std::to_chars(result, result + sizeof result, euro, std::chars_format::fixed, 2).ptr;
+            std::replace(result, end, '.', ',');
+            benchmark::DoNotOptimize(result);
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kAmounts));
+}
+
 BENCHMARK(StrToFloat);
 BENCHMARK(BaselineStrtod);
 BENCHMARK(FloatToStrF);
 BENCHMARK(BaselineSnprintf);
 BENCHMARK(DollarInEuro);
+BENCHMARK(TryDollarInEuro);
 BENCHMARK(BaselineConversion);
+BENCHMARK(BaselineFastFloatConversion);
 
-// Prints as usual and keeps each benchmark's mean CPU time per iteration for the ratios:
-// the mean of its repetitions, or the "mean" aggregate when only aggregates are reported.
+// Prints as usual and keeps each benchmark's median CPU time per iteration for the ratios:
+// the median of its repetitions, or the "median" aggregate when only aggregates are reported.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     // Colours only on a terminal, so that a saved log stays plain text.
@@ -166,10 +182,9 @@ public:
             if (run.error_occurred) continue;
             Times& times = times_[run.run_name.function_name];
             if (run.run_type == Run::RT_Iteration) {
-                times.repetitions_total += run.GetAdjustedCPUTime();
-                times.repetitions += 1;
-            } else if (run.aggregate_name == "mean") {
-                times.mean_aggregate = run.GetAdjustedCPUTime();
+                times.repetitions.push_back(run.GetAdjustedCPUTime());
+            } else if (run.aggregate_name == "median") {
+                times.median_aggregate = run.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -179,19 +194,24 @@ public:
         const auto found = times_.find(name);
         const auto found_baseline = times_.find(baseline);
         if (found == times_.end() || found_baseline == times_.end()) return;
-        const double time = found->second.Mean();
-        const double baseline_time = found_baseline->second.Mean();
-        std::cout << std::left << std::setw(34) << (name + " / " + baseline) << std::fixed << std::setprecision(2)
+        const double time = found->second.Median();
+        const double baseline_time = found_baseline->second.Median();
+        std::cout << std::left << std::setw(52) << (name + " / " + baseline) << std::fixed << std::setprecision(2)
                   << time / baseline_time << "  (" << time / kAmounts << " vs " << baseline_time / kAmounts
                   << " ns per amount)\n";
     }
 
 private:
     struct Times {
-        double repetitions_total = 0;
-        int repetitions = 0;
-        double mean_aggregate = 0;
-        double Mean() const { return repetitions > 0 ? repetitions_total / repetitions : mean_aggregate; }
+        std::vector<double> repetitions;
+        double median_aggregate = 0;
+        double Median() const {
+            if (repetitions.empty()) return median_aggregate;
+            std::vector<double> sorted = repetitions;
+            std::sort(sorted.begin(), sorted.end());
+            const size_t middle = sorted.size() / 2;
+            return sorted.size() % 2 == 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+        }
     };
     std::map<std::string, Times> times_;
 };
@@ -203,7 +223,7 @@ int main(int argc, char** argv) {
     // Repetitions in random order, so that a busy machine slows each side alike; options
     // given on the command line come later and win.
     std::vector<char*> arguments{argv[0]};
-    char repetitions[] = "--benchmark_repetitions=5";
+    char repetitions[] = "--benchmark_repetitions=9";
     char interleaving[] = "--benchmark_enable_random_interleaving=true";
     arguments.push_back(repetitions);
     arguments.push_back(interleaving);
@@ -213,10 +233,13 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::cout << "\nRatios (CPU time, same amounts; the baseline is glibc in the \"C\" locale):\n";
+    std::cout << "\nRatios of medians (CPU time, same amounts; glibc in the \"C\" locale, fast_float with the comma):\n";
     reporter.PrintRatio("StrToFloat", "BaselineStrtod");
     reporter.PrintRatio("FloatToStrF", "BaselineSnprintf");
-    reporter.PrintRatio("DollarInEuro", "BaselineConversion");
+    for (const char* conversion : {"DollarInEuro", "TryDollarInEuro"}) {
+        reporter.PrintRatio(conversion, "BaselineConversion");
+        reporter.PrintRatio(conversion, "BaselineFastFloatConversion");
+    }
     benchmark::Shutdown();
     return 0;
 }

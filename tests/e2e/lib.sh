@@ -66,9 +66,16 @@ wait_until() {
 
 # ---- The session ------------------------------------------------------------------------------
 
+# The monitor windows are centred on: "x y width height" (start_x's screen, or set_primary_monitor).
+primary_monitor="0 0 1280 1024"
+
 # Xvfb picks a free display number itself and writes it to a file descriptor.
+# usage: start_x [width x height x depth], 1280x1024x24 unless given
 start_x() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp \
+    local screen=${1:-1280x1024x24} width height
+    IFS=x read -r width height _ <<<"$screen"
+    primary_monitor="0 0 $width $height"
+    Xvfb -displayfd 3 -screen 0 "$screen" -noreset -nolisten tcp \
         3>"$e2e_tmp/display" >"$e2e_tmp/xvfb.log" 2>&1 &
     e2e_pids+=($!)
     wait_until 15 test -s "$e2e_tmp/display" ||
@@ -77,6 +84,23 @@ start_x() {
     export DISPLAY
     wait_until 10 xdpyinfo || fail "Xvfb on $DISPLAY does not answer"
     log "Xvfb on $DISPLAY, screen $(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9x]*\) pixels.*/\1/p')"
+}
+
+# Splits the screen into monitors, each "name x y width height", the first one primary: the
+# primary monitor takes the screen's output, as a graphics card's first output would.
+split_into_monitors() {
+    local first=1 name x y w h
+    for monitor in "$@"; do
+        read -r name x y w h <<<"$monitor"
+        if ((first)); then
+            xrandr --setmonitor "*$name" "$w/338x$h/270+$x+$y" screen >/dev/null || fail "xrandr could not make monitor $name"
+            primary_monitor="$x $y $w $h"
+            first=0
+        else
+            xrandr --setmonitor "$name" "$w/338x$h/270+$x+$y" none >/dev/null || fail "xrandr could not make monitor $name"
+        fi
+    done
+    log "monitors: $(xrandr --listmonitors | tail -n +2 | tr -s ' ' | tr '\n' ';')"
 }
 
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
@@ -160,19 +184,22 @@ outer_geometry_of() {
     echo $((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))
 }
 
-# Whether the whole window, frame included, lies on the 1280 × 1024 screen.
+# Whether the whole window, frame included, lies on the primary monitor.
 on_screen() {
-    local x y w h
+    local x y w h sx sy sw sh
     read -r x y w h < <(outer_geometry_of "$1")
-    ((x >= 0 && y >= 0 && x + w <= 1280 && y + h <= 1024))
+    read -r sx sy sw sh <<<"$primary_monitor"
+    ((x >= sx && y >= sy && x + w <= sx + sw && y + h <= sy + sh))
 }
 
-# Centred on the 1280 × 1024 screen, frame included: left = (1280 − width) / 2, top likewise.
+# Centred on the primary monitor, frame included: left = its left + (its width − width) / 2,
+# top likewise.
 is_centred() {
-    local x y w h
+    local x y w h sx sy sw sh
     read -r x y w h < <(outer_geometry_of "$1")
-    centred_at="$(((1280 - w) / 2)),$(((1024 - h) / 2))" seen_at="$x,$y" seen_size="${w}x$h"
-    ((x == (1280 - w) / 2 && y == (1024 - h) / 2))
+    read -r sx sy sw sh <<<"$primary_monitor"
+    centred_at="$((sx + (sw - w) / 2)),$((sy + (sh - h) / 2))" seen_at="$x,$y" seen_size="${w}x$h"
+    ((x == sx + (sw - w) / 2 && y == sy + (sh - h) / 2))
 }
 check_centred() {
     wait_until 5 is_centred "$1" ||

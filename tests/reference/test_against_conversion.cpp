@@ -9,7 +9,9 @@
 
 #include "conversion/dollar_in_euro.h"
 #include "conversion/exceptions.h"
+#include "conversion/fast_path.h"
 #include "conversion/format_settings.h"
+#include "tests/conversion/paths_difference.h"
 #include "tests/reference/amount_texts.h"
 #include "tests/reference/differential.h"
 #include "tests/reference/reference.h"
@@ -130,6 +132,32 @@ TEST(RandomAmounts, AgreeWithThePeriod) {
         }
     }
     ExpectAgreementOn(amounts, '.');
+}
+
+// The fast path and the general path each on their own against the slow model: random amount
+// texts and amounts as people type them; the fast path takes a good share of them.
+TEST(BothPaths, AgreeWithTheReference) {
+    std::vector<std::string> amounts = amount_texts::RandomAmountTexts(Seed() + 2, 20000);
+    std::mt19937_64 random(Seed());
+    for (int i = 0; i < 20000; ++i) {
+        const std::string whole = std::to_string(random() % 10000000);
+        amounts.push_back(i % 3 == 0 ? whole : whole + "," + std::to_string(100 + random() % 100).substr(1));
+    }
+    const uint64_t rate_bits = 0x3FE8F5C28F5C28F6;  // the double of "0,78"
+    conversion::SetDecimalSeparator(',');
+    size_t fast_taken = 0;
+    for (const std::string& amount : amounts) {
+        if (amount.empty()) continue;
+        const Outcome expected = ReferenceDollarInEuro(amount, "0,78", ',');
+        const std::string expected_text = expected.result ? *expected.result : expected.exception_class + ": " + expected.message;
+        EXPECT_EQ(conversion::GeneralText(amount, rate_bits), expected_text) << "general path, amount '" << amount << "'";
+        char text[conversion::kResultCapacity];
+        if (const size_t length = conversion::FastDollarInEuro(amount, rate_bits, ',', text)) {
+            ++fast_taken;
+            EXPECT_EQ(std::string(text, length), expected_text) << "fast path, amount '" << amount << "'";
+        }
+    }
+    EXPECT_GT(fast_taken, amounts.size() / 2);
 }
 
 // FloatToStrF over the whole extended range, subnormals included, from random encodings.

@@ -2,6 +2,8 @@
 // settings change, and the keyboard boundary.
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "kw_test.h"
 #include "conversion/exceptions.h"
@@ -233,6 +235,42 @@ private slots:
         QCOMPARE(conversion::DecimalSeparator(), '.');
         if (saved) qputenv("LC_ALL", keep.c_str()); else qunsetenv("LC_ALL");
         conversion::GetFormatSettings();
+    }
+
+    // The regional format systemd-localed announces: LC_NUMERIC, else LANG, decides unless
+    // LC_ALL is set; a list naming neither leaves the environment's rule (here LANG=de_DE).
+    void regionalFormatAnnounced_data() {
+        QTest::addColumn<QStringList>("announced");
+        QTest::addColumn<QString>("lcAll");
+        QTest::addColumn<char>("separator");
+        QTest::newRow("LC_NUMERIC") << QStringList{"LANG=de_DE.UTF-8", "LC_NUMERIC=en_US.UTF-8"} << "" << '.';
+        QTest::newRow("LC_NUMERIC before LANG") << QStringList{"LC_NUMERIC=de_DE.UTF-8", "LANG=en_US.UTF-8"} << "" << ',';
+        QTest::newRow("LANG alone") << QStringList{"LANG=en_US.UTF-8"} << "" << '.';
+        QTest::newRow("LC_ALL decides") << QStringList{"LANG=en_US.UTF-8", "LC_NUMERIC=en_US.UTF-8"} << "de_DE.UTF-8" << ',';
+        QTest::newRow("neither named") << QStringList{"LC_TIME=en_US.UTF-8"} << "" << ',';
+        QTest::newRow("a name that only begins alike") << QStringList{"LANGUAGE=en_US", "LC_NUMERICX=en_US.UTF-8"} << "" << ',';
+        QTest::newRow("unknown locale") << QStringList{"LC_NUMERIC=xx_XX.UTF-8"} << "" << '.';
+    }
+    void regionalFormatAnnounced() {
+        QFETCH(QStringList, announced);
+        QFETCH(QString, lcAll);
+        QFETCH(char, separator);
+        const QByteArray savedAll = qgetenv("LC_ALL"), savedNumeric = qgetenv("LC_NUMERIC"), savedLang = qgetenv("LANG");
+        qunsetenv("LC_NUMERIC");
+        qputenv("LANG", "de_DE.UTF-8");
+        if (lcAll.isEmpty()) qunsetenv("LC_ALL"); else qputenv("LC_ALL", lcAll.toLatin1());
+        conversion::GetFormatSettings();
+        const bool german = conversion::DecimalSeparator() == ',';
+        std::vector<std::string> assignments;
+        for (const QString& assignment : announced) assignments.push_back(assignment.toStdString());
+        if (german) app_->RegionalFormatAnnounced(assignments);
+        const char seen = conversion::DecimalSeparator();
+        for (auto [name, value] : {std::pair{"LC_ALL", savedAll}, {"LC_NUMERIC", savedNumeric}, {"LANG", savedLang}}) {
+            if (value.isNull()) qunsetenv(name); else qputenv(name, value);
+        }
+        conversion::GetFormatSettings();
+        if (!german) QSKIP("locale de_DE.UTF-8 is not installed (scripts/install-deps)");
+        QCOMPARE(seen, separator);
     }
 
     void startupShowMode_data() {

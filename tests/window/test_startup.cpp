@@ -58,6 +58,41 @@ private slots:
         QCOMPARE(outcome.err.trimmed().count('\n'), 0);
         QVERIFY2(outcome.err.contains("keine Anzeige"), qPrintable(outcome.err));
     }
+
+    // The line is German and carries Qt's own cause, not its advice to reinstall.
+    void withoutADisplayTheLineNamesQtsCause_data() {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("X11, DISPLAY not set") << "xcb" << "" << "could not connect to display; weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt)";
+        QTest::newRow("X11, no server there") << "xcb" << ":12345" << "could not connect to display :12345)";
+        QTest::newRow("Wayland, no compositor") << "wayland" << "" << "Failed to create wl_display";
+    }
+    void withoutADisplayTheLineNamesQtsCause() {
+        QFETCH(QString, platform);
+        QFETCH(QString, display);
+        QFETCH(QString, cause);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", platform);
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+        if (!display.isEmpty()) environment.insert("DISPLAY", display);
+        Outcome outcome = Run(KW_PROGRAM, environment);
+        QCOMPARE(outcome.exitCode, 1);
+        QVERIFY2(outcome.err.contains("Kurswandler: keine Anzeige verfügbar, das Fenster kann nicht geöffnet werden (Ursache: " + cause),
+                 qPrintable(outcome.err));
+        QVERIFY2(!outcome.err.contains("Reinstalling") && !outcome.err.contains("Available platform plugins"), qPrintable(outcome.err));
+    }
+
+    // Qt's messages other than the platform's start go their way: the plug-in loader's report.
+    void qtsOtherMessagesAreNotHidden() {
+        QProcessEnvironment environment = Offscreen();
+        environment.insert("QT_DEBUG_PLUGINS", "1");
+        Outcome outcome = Run(KW_BROKEN_LAYOUT, environment);
+        QCOMPARE(outcome.exitCode, 1);
+        QVERIFY2(outcome.err.contains("qt.core.plugin.factoryloader") || outcome.err.contains("QFactoryLoader"), qPrintable(outcome.err.left(2000)));
+        QVERIFY2(outcome.err.contains("libqoffscreen.so"), qPrintable(outcome.err.left(2000)));
+    }
 };
 
 KW_TEST_MAIN(TestStartup)

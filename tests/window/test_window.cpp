@@ -1,6 +1,7 @@
 // The main window as its layout builds it: controls, attributes, sizes, scaling, focus.
 #include <QClipboard>
 #include <QFontMetrics>
+#include <QStyleHints>
 
 #include "kw_window_fixture.h"
 
@@ -46,7 +47,11 @@ private slots:
         QCOMPARE(Form1->Owner(), static_cast<TComponent*>(&window_.App()));
         QCOMPARE(window_.App().MainForm(), static_cast<TCustomForm*>(Form1));
         QCOMPARE(Widget(Form1)->size(), QSize(265, 322));  // "0" measures 13 here: nothing is scaled
-        QCOMPARE(Widget(Form1)->minimumSize(), Widget(Form1)->maximumSize());  // the frame cannot resize it
+        // Dragging the frame cannot resize it (steps larger than any screen); maximising can.
+        QCOMPARE(Widget(Form1)->minimumSize(), QSize(265, 322));
+        QCOMPARE(Widget(Form1)->baseSize(), QSize(265, 322));
+        QVERIFY(Widget(Form1)->sizeIncrement().width() > 16384 && Widget(Form1)->sizeIncrement().height() > 16384);
+        QCOMPARE(Widget(Form1)->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
         QVERIFY(Widget(Form1)->windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(Widget(Form1)->windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(Widget(Form1)->windowFlags() & Qt::WindowCloseButtonHint);
@@ -57,6 +62,15 @@ private slots:
         QCOMPARE(font.pixelSize(), 11);
         QVERIFY(font.bold());
         QCOMPARE(Form1->ComponentCount(), 13);
+    }
+
+    // The window's icon: the small sizes a title bar and a task bar show, none of the large
+    // ones the desktop takes from the installed icon theme.
+    void windowIconHasTheSmallSizesOnly() {
+        const QList<QSize> sizes = Widget(Form1)->windowIcon().availableSizes();
+        QCOMPARE(sizes.size(), 3);
+        for (const int side : {16, 32, 48}) QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
+        QVERIFY(!Widget(Form1)->windowIcon().pixmap(QSize(16, 16)).isNull());
     }
 
     void controls_data() {
@@ -203,6 +217,41 @@ private slots:
         QTest::mouseClick(Widget(Form1->EdtKurs), Qt::RightButton, {}, QPoint(3, 5));  // focus first, then the menu
         QCOMPARE(QApplication::focusWidget() == Widget(Form1->EdtKurs) || QApplication::activePopupWidget() != nullptr, true);
         if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+    }
+
+    // After a click into a read-only field its caret stands at the press and blinks: drawn as
+    // in the editable field, then gone half a flash period later, then back.
+    void readOnlyFieldsShowABlinkingCaretAfterAClick_data() {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("EdtEuro") << "EdtEuro";
+        QTest::newRow("EdtKurs") << "EdtKurs";
+    }
+    void readOnlyFieldsShowABlinkingCaretAfterAClick() {
+        QFETCH(QString, field);
+        auto* readOnly = dynamic_cast<TEdit*>(Form1->FindComponent(field.toStdString()));
+        QVERIFY(readOnly != nullptr && readOnly->ReadOnly());
+        auto* editable = new TEdit(Form1);  // the same field, editable, as the reference
+        editable->SetParent(Form1);
+        editable->Font() = readOnly->Font();
+        editable->FontChanged();
+        editable->SetBounds(readOnly->Left(), readOnly->Top() + 40, readOnly->Width(), readOnly->Height());
+        readOnly->SetText("12,50");
+        editable->SetText("12,50");
+        Widget(editable)->show();
+        const QPoint press(20, Widget(readOnly)->height() / 2);
+        QTest::mouseClick(Widget(editable), Qt::LeftButton, {}, press);
+        const QImage editableOn = Widget(editable)->grab().toImage();
+        QTest::mouseClick(Widget(readOnly), Qt::LeftButton, {}, press);
+        QCOMPARE(QApplication::focusWidget(), Widget(readOnly));
+        QVERIFY(LineEdit(readOnly)->cursorPosition() > 0 && LineEdit(readOnly)->cursorPosition() < 5);
+        QCOMPARE(Widget(readOnly)->grab().toImage(), editableOn);
+        const int halfPeriod = QGuiApplication::styleHints()->cursorFlashTime() / 2;
+        QTest::qWait(halfPeriod + halfPeriod / 2);
+        QVERIFY(Widget(readOnly)->grab().toImage() != editableOn);
+        QTest::qWait(halfPeriod);
+        QCOMPARE(Widget(readOnly)->grab().toImage(), editableOn);
+        Widget(Form1->EdtDollar)->setFocus(Qt::TabFocusReason);  // no caret without the focus
+        QVERIFY(Widget(readOnly)->grab().toImage() != editableOn);
     }
 
     // The classic three-dimensional look, pixel by pixel (points relative to the control;

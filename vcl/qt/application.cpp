@@ -5,12 +5,19 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -18,9 +25,15 @@
 #include <QScreen>
 #include <QTranslator>
 #include <QWidget>
+#include <QtPlugin>
 
 #include "vcl/application.h"
+#include "vcl/qt/accessible.h"
+#include "vcl/qt/locale1.h"
+#include "vcl/qt/palette_display.h"
 #include "vcl/qt/qt_backend.h"
+
+Q_IMPORT_PLUGIN(PaletteIntegrationPlugin)
 
 namespace vcl::qt {
 
@@ -63,12 +76,79 @@ TObject* SenderOf(QObject* receiver) {
     return control != nullptr ? control : Application;
 }
 
-// Opening the display fails with a fatal message from Qt; turn that into one line and
-// exit code 1 instead of an abort.
-void NoDisplayHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type != QtFatalMsg) return;  // the platform's explanations, repeated by the fatal line
-    std::fprintf(stderr, "Kurswandler: keine Anzeige verfügbar (%s)\n", message.split('\n').first().toLocal8Bit().constData());
-    std::_Exit(1);
+// While Qt starts its platform, what the platform says (categories qt.qpa.*, and the
+// uncategorised warnings of its plug-ins) is held back: when the start fails, the first of it
+// that is not the plug-in loader's summary names the cause, in one German line without Qt's
+// advice to reinstall; when it succeeds, it is passed on as it came. Every other message goes
+// its usual way at once (QT_DEBUG_PLUGINS=1, say).
+class PlatformStartMessages {
+public:
+    PlatformStartMessages() {
+        current_ = this;
+        previous_ = qInstallMessageHandler(&PlatformStartMessages::Handle);
+    }
+    ~PlatformStartMessages() {
+        qInstallMessageHandler(previous_);
+        current_ = nullptr;
+        for (const Held& message : held_) previous_(message.type, message.context(), message.text);
+    }
+    PlatformStartMessages(const PlatformStartMessages&) = delete;
+    PlatformStartMessages& operator=(const PlatformStartMessages&) = delete;
+
+private:
+    struct Held {
+        QtMsgType type;
+        QByteArray category;
+        QString text;
+        QMessageLogContext context() const { return QMessageLogContext(nullptr, 0, nullptr, category.constData()); }
+    };
+
+    static bool FromThePlatform(QtMsgType type, const QMessageLogContext& context) {
+        const char* category = context.category;
+        if (category == nullptr || std::strcmp(category, "default") == 0) return type != QtDebugMsg;
+        return std::strncmp(category, "qt.qpa.", 7) == 0;
+    }
+
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        PlatformStartMessages& self = *current_;
+        if (type == QtFatalMsg) self.Fail();
+        if (!FromThePlatform(type, context)) return self.previous_(type, context, text);
+        self.held_.push_back({type, QByteArray(context.category), text});
+    }
+
+    [[noreturn]] void Fail() const {
+        auto named = std::find_if(held_.begin(), held_.end(), [](const Held& message) { return message.category != "qt.qpa.plugin"; });
+        if (named == held_.end()) named = held_.begin();
+        QString cause = named == held_.end() ? QStringLiteral("unbekannt") : named->text.trimmed();
+        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            cause += QStringLiteral("; weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt");
+        std::fprintf(stderr, "Kurswandler: keine Anzeige verfügbar, das Fenster kann nicht geöffnet werden (Ursache: %s)\n",
+                     cause.toLocal8Bit().constData());
+        std::_Exit(1);
+    }
+
+    static inline PlatformStartMessages* current_ = nullptr;
+    QtMessageHandler previous_ = nullptr;
+    std::vector<Held> held_;
+};
+
+void PrepareToolkit() {
+    // The layout's own rule turns the screen's dpi into font heights and the H/13 scaling;
+    // Qt turning it into a device-pixel ratio instead would hide it from that rule (and draw
+    // the one-pixel frames, glyphs and photograph at fractional scales).
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // The window belongs to the desktop entry org.example.Kurswandler.desktop (the Wayland
+    // app_id, and what docks and portals match the window with).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Kurswandler"));
+}
+
+// Qt's X11 platform paints a window into an image of the screen's pixel format and knows none
+// below 15 bits per pixel; the palette platform serves 8 bits. On any other such display every
+// painter on a window would stay inactive and the first caret drawn would crash, so the program
+// says so instead.
+bool ScreenCanBePainted() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return QGuiApplication::platformName() != QLatin1String("xcb") || screen == nullptr || screen->depth() >= 15;
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -78,7 +158,13 @@ std::string FileNameOf(const std::string& path) {
 
 }  // namespace
 
-QtApplication::QtApplication(int& argc, char** argv) : QApplication(argc, argv) { setQuitOnLastWindowClosed(false); }
+QtApplication::QtApplication(int& argc, char** argv)
+    : QApplication(argc, argv), locale1_(std::make_unique<Locale1Listener>()) {
+    setQuitOnLastWindowClosed(false);
+    InstallAccessibility();
+}
+
+QtApplication::~QtApplication() = default;
 
 bool QtApplication::notify(QObject* receiver, QEvent* event) {
     try {
@@ -103,9 +189,26 @@ bool QtApplication::event(QEvent* event) {
 namespace vcl::backend {
 
 int RunToolkit(int argc, char** argv, const std::function<int()>& body) {
-    QtMessageHandler previous = qInstallMessageHandler(qt::NoDisplayHandler);
-    qt::QtApplication application(argc, argv);
-    qInstallMessageHandler(previous);
+    qt::PrepareToolkit();
+    // The program takes no arguments: Qt is handed the program's name alone, so that none of
+    // its own options (-reverse, -platform, -qwindowtitle, ...) changes the window.
+    static char name[] = "pKurswandler1";
+    static char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : name, nullptr};
+    static int qtArgc = 1;
+    std::optional<qt::PlatformStartMessages> platformStart(std::in_place);
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool palette = qt::ChoosePaletteDisplayWhereNeeded();
+    qt::QtApplication application(qtArgc, qtArgv);
+    if (palette && platform.isNull()) qunsetenv("QT_QPA_PLATFORM");  // as it was, for whatever starts later
+    if (palette && !platform.isNull()) qputenv("QT_QPA_PLATFORM", platform);
+    platformStart.reset();
+    if (!qt::ScreenCanBePainted()) {
+        std::fprintf(stderr,
+                     "Kurswandler: Die Anzeige hat nur %d Bit Farbtiefe; darauf kann Qt kein Fenster zeichnen. "
+                     "Bitte eine Anzeige mit mindestens 16 Bit Farbtiefe verwenden.\n",
+                     QGuiApplication::primaryScreen()->depth());
+        return 1;
+    }
     // Qt's own texts (the edit fields' context menu) in the user's language, where installed.
     QTranslator systemTexts;
     if (systemTexts.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -116,9 +219,16 @@ int RunToolkit(int argc, char** argv, const std::function<int()>& body) {
 
 void ApplicationCreated(const std::string& title) {
     QCoreApplication::setApplicationName(QString::fromStdString(title));
+    // The small sizes the window shows, read as PNG by Qt's own reader: told the format and
+    // not to guess it, Qt loads none of its image-format plugins (an icon file would load
+    // them all). The desktop takes the large icons from the installed icon theme.
     QIcon icon;
-    icon.addFile(":/resources/MAINICON.ico");
-    icon.addFile(":/resources/kurswandler-256.png");
+    for (const char* file : {":/resources/kurswandler-16.png", ":/resources/kurswandler-32.png",
+                             ":/resources/kurswandler-48.png"}) {
+        QImageReader reader(QString::fromLatin1(file), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     QApplication::setWindowIcon(icon);
 }
 

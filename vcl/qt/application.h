@@ -5,6 +5,8 @@
 //   int main(int argc, char** argv) { vcl::qt::QtApplication app(argc, argv); ... }
 #pragma once
 
+#include <memory>
+
 #include <QApplication>
 
 namespace vcl {
@@ -20,13 +22,19 @@ public:
     virtual TCustomForm& Form() const = 0;
 };
 
+class Locale1Listener;
+
 class QtApplication : public QApplication {
 public:
     QtApplication(int& argc, char** argv);
+    ~QtApplication() override;
     bool notify(QObject* receiver, QEvent* event) override;
 
 protected:
     bool event(QEvent* event) override;
+
+private:
+    std::unique_ptr<Locale1Listener> locale1_;  // the system's announcements of a new format
 };
 
 }  // namespace vcl::qt

@@ -3,6 +3,11 @@
 #include <limits>
 
 #include <QAbstractButton>
+#include <QBasicTimer>
+#include <QLabel>
+#include <QStyleHints>
+#include <QStyleOptionFrame>
+#include <QTimerEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -27,10 +32,22 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Labels: opaque, the caption at the top left.
 
-class LabelPeer : public PeerWidget<QWidget, TLabelPeer> {
+// A QLabel, so that Qt's accessibility reads its text and pairs it with its field (the buddy);
+// the painting is its own.
+class LabelPeer : public PeerWidget<QLabel, TLabelPeer> {
 public:
-    explicit LabelPeer(TControl& control) : PeerWidget(control) { setFocusPolicy(Qt::NoFocus); }
-    void SetCaption(const std::string& caption) override { caption_ = QString::fromStdString(caption); }
+    explicit LabelPeer(TControl& control) : PeerWidget(control) {
+        setFocusPolicy(Qt::NoFocus);
+        setTextFormat(Qt::PlainText);
+    }
+    void SetCaption(const std::string& caption) override {
+        caption_ = QString::fromStdString(caption);
+        setText(caption_);
+    }
+    void SetLabelledControl(TWinControlPeer* field) override {
+        // Qt would make a buddy a shortcut where the text has an "&"; a label binds no key.
+        if (!caption_.contains(QLatin1Char('&'))) setBuddy(field != nullptr ? WidgetOfPeer(field) : nullptr);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -52,6 +69,7 @@ public:
     explicit EditPeer(TControl& control) : WinPeerWidget(control) {
         setMaxLength(std::numeric_limits<int>::max());
         setFrame(true);
+        QObject::connect(this, &QLineEdit::cursorPositionChanged, this, [this] { RestartCaret(); });
     }
     std::string Text() const override { return text().toStdString(); }
     void SetText(const std::string& text) override { setText(QString::fromStdString(text)); }
@@ -63,7 +81,54 @@ protected:
         // A left press places the caret where it lands; any other way in selects the whole text.
         bool leftPress = event->reason() == Qt::MouseFocusReason && (QGuiApplication::mouseButtons() & Qt::LeftButton);
         if (!leftPress) selectAll();
+        RestartCaret();
     }
+
+    void focusOutEvent(QFocusEvent* event) override {
+        QLineEdit::focusOutEvent(event);
+        caretBlink_.stop();
+        caretShown_ = false;
+    }
+
+    void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() != caretBlink_.timerId()) return QLineEdit::timerEvent(event);
+        caretShown_ = !caretShown_;
+        update(cursorRect());
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        QLineEdit::paintEvent(event);
+        if (isReadOnly() && hasFocus() && caretShown_) DrawReadOnlyCaret();
+    }
+
+private:
+    // Qt draws no caret in a read-only field; there the field draws its own, blinking at the
+    // desktop's rate, so that the focus can be seen after a click into it.
+    void RestartCaret() {
+        if (!isReadOnly() || !hasFocus()) return;
+        caretShown_ = true;
+        const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+        if (flashTime >= 2) {
+            caretBlink_.start(flashTime / 2, this);
+        } else {
+            caretBlink_.stop();  // a flash time of 0 or 1: the caret stands still
+        }
+        update();
+    }
+
+    void DrawReadOnlyCaret() {
+        // Where and how Qt draws the caret of an editable field: cursorRect() reaches 5 pixels
+        // to its left and two pixels below the caret.
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, &option, this);
+        const QRect around = cursorRect();
+        QPainter painter(this);
+        painter.fillRect(QRect(around.x() + 5, around.y(), width, around.height() - 2), palette().color(QPalette::Text));
+    }
+
+    QBasicTimer caretBlink_;
+    bool caretShown_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <utility>
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -35,12 +37,34 @@ QColor ToQColor(TColor color, const QPalette& system) {
 namespace {
 
 // A face that stands in for a missing one is narrowed by the layer's rule (StandInStretch).
+// Resolving the face and measuring the reference text are the dear part of a font, so each
+// face and size is measured once.
+int MeasuredStandInStretch(const QFont& font, const TFont& wanted) {
+    static std::map<std::pair<QString, int>, int> measured;
+    const std::pair<QString, int> key(font.family(), font.pixelSize());
+    if (const auto known = measured.find(key); known != measured.end()) return known->second;
+    int stretch = 100;
+    if (QFontInfo(font).family().compare(font.family(), Qt::CaseInsensitive) != 0) {
+        QFont regular = font;
+        regular.setBold(false);
+        stretch = StandInStretch(wanted, QFontMetrics(regular).horizontalAdvance(QLatin1String(kStandInWidthReference)));
+    }
+    measured.emplace(key, stretch);
+    return stretch;
+}
+
 void NarrowStandIn(QFont& font, const TFont& wanted) {
-    if (QFontInfo(font).family().compare(font.family(), Qt::CaseInsensitive) == 0) return;
-    QFont regular = font;
-    regular.setBold(false);
-    const int stretch = StandInStretch(wanted, QFontMetrics(regular).horizontalAdvance(QLatin1String(kStandInWidthReference)));
+    const int stretch = MeasuredStandInStretch(font, wanted);
     if (stretch < 100) font.setStretch(stretch);
+}
+
+// Sets what differs only: every font or palette set makes Qt resolve and propagate it anew.
+void SetFontOnce(QWidget& widget, const QFont& font) {
+    if (!widget.testAttribute(Qt::WA_SetFont) || widget.font() != font) widget.setFont(font);
+}
+
+void SetPaletteOnce(QWidget& widget, const QPalette& palette) {
+    if (!widget.testAttribute(Qt::WA_SetPalette) || widget.palette() != palette) widget.setPalette(palette);
 }
 
 }  // namespace
@@ -54,13 +78,13 @@ QFont ToQFont(const TFont& font) {
 }
 
 void ApplyFont(QWidget& widget, const TFont& font) {
-    widget.setFont(ToQFont(font));
+    SetFontOnce(widget, ToQFont(font));
     QPalette palette = widget.palette();
     QColor text = ToQColor(font.color, WindowsPalette());
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::ButtonText, text);
-    widget.setPalette(palette);
+    SetPaletteOnce(widget, palette);
 }
 
 void ApplyColor(QWidget& widget, TColor color) {
@@ -68,7 +92,7 @@ void ApplyColor(QWidget& widget, TColor color) {
     QColor background = ToQColor(color, WindowsPalette());
     palette.setColor(QPalette::Window, background);
     palette.setColor(QPalette::Base, background);
-    widget.setPalette(palette);
+    SetPaletteOnce(widget, palette);
 }
 
 QImage ToQImage(const TPixelBuffer& pixels) {

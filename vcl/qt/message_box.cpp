@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QTextLayout>
 #include <QTimer>
@@ -76,6 +77,8 @@ public:
     }
 
     const QStringList& Lines() const { return lines_; }
+    // True when the text did not fit and was cut.
+    bool WasCut() const { return cut_; }
 
 private:
     void Layout(const QString& text, QSize limit) {
@@ -93,6 +96,7 @@ private:
             more = more || (lines_.size() == max_lines && p + 1 < paragraphs.size());
         }
         if (more) ElideLastLine(metrics, max_width);
+        cut_ = more;
     }
 
     // Appends the paragraph's lines, wrapped at word boundaries (anywhere inside a word longer
@@ -141,6 +145,7 @@ private:
     }
 
     QStringList lines_;
+    bool cut_ = false;
 };
 
 // ---- The box ----------------------------------------------------------------------------------
@@ -167,7 +172,9 @@ QRect GeometryOf(const QScreen* screen) {
 
 class MessageBox : public QDialog {
 public:
-    MessageBox(const QString& caption, const QString& text, MessageIcon icon, QScreen* screen)
+    // `owner` is the window the box is shown for (or nullptr): its screen, and its frame as the
+    // best guess of the frame the box will get.
+    MessageBox(const QString& caption, const QString& text, MessageIcon icon, const QWidget* owner)
         : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowCloseButtonHint) {
         setObjectName(QString::fromLatin1(kBoxName));
@@ -179,12 +186,9 @@ public:
 
         auto* content = new QHBoxLayout;
         if (icon != MessageIcon::None) content->addWidget(MakeIcon(icon), 0, Qt::AlignTop);
-        // Wrapped at half the primary screen's width, as message boxes are, but never wider
-        // than the screen it opens on; at most half that screen's height.
-        const QRect area = GeometryOf(screen);
-        const QRect primary = GeometryOf(QGuiApplication::primaryScreen());
-        const QSize text_limit(std::min(primary.width() / 2, area.width()), area.height() / 2);
-        content->addWidget(new MessageText(text, font(), text_limit, this), 0, Qt::AlignVCenter);
+        QScreen* screen = ScreenOf(owner);
+        MessageText* shown = MakeText(text, StandardTextLimit(screen));
+        content->addWidget(shown, 0, Qt::AlignVCenter);
 
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
@@ -196,7 +200,12 @@ public:
         layout->addLayout(content);
         layout->addLayout(buttons);
         ensurePolished();  // the style's metrics are in the size from here on
+        // At least as wide as the title bar needs for the whole caption beside its buttons.
+        const QMargins margins = layout->contentsMargins();
+        layout->addSpacerItem(new QSpacerItem(CaptionWidth(caption) - margins.left() - margins.right(), 0,
+                                              QSizePolicy::Fixed, QSizePolicy::Fixed));
         layout->activate();
+        if (shown->WasCut()) TakeTheWholeScreen(content, shown, text, GeometryOf(screen).size() - FrameSize(owner));
         PlaceOn(screen);
     }
 
@@ -255,6 +264,65 @@ private:
     QMargins placed_with_;
     QBasicTimer frame_watch_;
     int frame_checks_left_ = 0;
+
+    // The text wrapped at half the primary screen's width, as message boxes are, but never
+    // wider than the screen it opens on, and at most half that screen's height.
+    static QSize StandardTextLimit(QScreen* screen) {
+        const QRect area = GeometryOf(screen);
+        const QRect primary = GeometryOf(QGuiApplication::primaryScreen());
+        return {std::min(primary.width() / 2, area.width()), area.height() / 2};
+    }
+
+    MessageText* MakeText(const QString& text, QSize limit) { return new MessageText(text, font(), limit, this); }
+
+    // A text cut in the standard limits takes the whole screen (`room`, frame excluded)
+    // instead, when it fits there.
+    void TakeTheWholeScreen(QHBoxLayout* content, MessageText*& shown, const QString& message, QSize room) {
+        const QSize text = shown->sizeHint();
+        const QSize limit = room - (size() - text);
+        if (limit.width() <= text.width() && limit.height() <= text.height()) return;
+        MessageText* larger = MakeText(message, limit.expandedTo(text));
+        if (larger->WasCut()) {
+            delete larger;
+            return;
+        }
+        delete content->replaceWidget(shown, larger);
+        layout()->activate();
+        // The label may draw a line wider than it was measured (tabs, say): then the box
+        // keeps the standard text.
+        if (size().width() > room.width() || size().height() > room.height()) {
+            delete content->replaceWidget(larger, shown);
+            delete larger;
+            layout()->activate();
+            return;
+        }
+        delete shown;
+        shown = larger;
+    }
+
+    // The frame of the window the box is for, where the window manager has given it one (the
+    // best guess of the box's own frame); else a title bar and thin edges.
+    static QSize FrameSize(const QWidget* owner) {
+        const QWindow* window = owner ? owner->windowHandle() : nullptr;
+        const QMargins frame = window != nullptr && window->isVisible()
+                                   ? window->frameMargins()
+                                   : QMargins(kAssumedFrame / 2, kAssumedTitleBar, kAssumedFrame / 2, kAssumedFrame / 2);
+        return {frame.left() + frame.right(), frame.top() + frame.bottom()};
+    }
+
+    // The width of a title bar showing the caption in full: the caption in the bold title
+    // font, and the window icon and minimise, maximise and close buttons that window managers
+    // draw beside it.
+    int CaptionWidth(const QString& caption) const {
+        QFont title = QApplication::font("QMdiSubWindowTitleBar");
+        title.setBold(true);
+        const int buttons = std::max(kAssumedTitleBar, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+        return QFontMetrics(title).horizontalAdvance(caption) + kTitleBarItems * buttons + kAssumedFrame;
+    }
+
+    static constexpr int kAssumedFrame = 2 * 6;    // left and right (or top and bottom) frame
+    static constexpr int kAssumedTitleBar = 24;    // height of a title bar, width of its buttons
+    static constexpr int kTitleBarItems = 4;       // icon, minimise, maximise, close
 
     QLabel* MakeIcon(MessageIcon icon) {
         auto* label = new QLabel(this);
@@ -349,7 +417,7 @@ int RunBox(const QString& caption, const QString& text, MessageIcon icon) {
     }
     const FocusReturn focus_return;  // declared first: runs last, once the windows are enabled
     const DisabledTopLevels disabled;
-    QPointer<MessageBox> box = new MessageBox(caption, text, icon, ScreenOf(focus_return.Window()));
+    QPointer<MessageBox> box = new MessageBox(caption, text, icon, focus_return.Window());
     const int result = box->exec();
     delete box;  // QPointer: null if something deleted it during its event loop
     return result;

@@ -40,6 +40,7 @@ public:
     void SetFont(const TFont& font) override { ApplyFont(*this, font); }
     void SetColor(TColor color) override { ApplyColor(*this, color); }
     void Invalidate() override { this->update(); }
+    void SetAccessibleName(const std::string& name) override { this->setAccessibleName(QString::fromStdString(name)); }
     TSize TextExtent(const std::string& text) const override {
         QFontMetrics metrics(this->font());
         return {metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};

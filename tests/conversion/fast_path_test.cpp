@@ -1,0 +1,226 @@
+// The integer fast path against the general path: the same bits from each step and the same
+// texts, on a table of the places where a fast path usually breaks, on every "dddd,dd" amount
+// and every integer below 10^6, and on seeded random amounts and doubles.
+#include "conversion/fast_path.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "conversion/dollar_in_euro.h"
+#include "conversion/exceptions.h"
+#include "conversion/format_settings.h"
+#include "tests/conversion/paths_difference.h"
+#include "tests/reference/amount_texts.h"
+
+namespace conversion {
+namespace {
+
+constexpr uint64_t kRateBits = 0x3FE8F5C28F5C28F6;  // 0.78000000000000002665, the double of "0,78"
+
+std::string Fast(const std::string& amount, uint64_t rate_bits = kRateBits, char separator = ',') {
+    char text[kResultCapacity];
+    const size_t length = FastDollarInEuro(amount, rate_bits, separator, text);
+    return length != 0 ? std::string(text, length) : "<general>";
+}
+
+// The general path's text, or the class of its error.
+std::string General(const std::string& amount, uint64_t rate_bits = kRateBits, char separator = ',') {
+    SetDecimalSeparator(separator);
+    const std::string text = GeneralText(amount, rate_bits);
+    return text.substr(0, text.find(':'));
+}
+
+void ExpectAgreement(const std::vector<std::string>& amounts, uint64_t rate_bits = kRateBits, char separator = ',') {
+    int failures = 0;
+    for (const std::string& amount : amounts) {
+        const std::string difference = AmountDifference(amount, rate_bits, separator);
+        if (!difference.empty()) {
+            ADD_FAILURE() << difference;
+            if (++failures == 20) return;
+        }
+    }
+}
+
+struct Boundary {
+    std::string amount;
+    std::string text;  // what both paths write
+    bool fast;         // whether the fast path takes the amount
+};
+
+TEST(FastPath, BoundariesAreWrittenAsTheGeneralPathWritesThem) {
+    const std::vector<Boundary> rows = {
+        {"18,75", "14,63", true},            // exactly 14.625: the cut digit 5 rounds up
+        {"-18,75", "-14,63", true},
+        {"1,25", "0,98", true},              // 0.97500000000000008882
+        {"641025,641025641", "500000,00", true},  // below 10^6 and far from a tie: rounded at once
+        {"1282051,28205128", "1000000,00", true}, // 10^6 and more: always by the 18 digits
+        {"1289,75", "1006,01", true},        // 1006.00499999999999545 has the 18 digits ...00500...: a
+                                             // tie so near that the 18 digits decide
+        {"1875,25", "1462,70", true},        // the product's 64-bit rounding decides the tie
+        {"0,005", "0,00", true},
+        {"0,0065", "0,01", true},
+        {"0,00641025641", "0,00", true},     // just below 0.005
+        {"0,00641025642", "0,01", true},     // just above
+        {"0,000641025641", "0,00", true},    // the cut lies before the first digit
+        {"-0", "0,00", true},
+        {"-0,001", "0,00", true},            // rounds to zero: no sign
+        {"-0,0065", "-0,01", true},
+        {",", "0,00", true},
+        {"0,01", "0,01", true},
+        {"12,8205128", "10,00", true},       // 10^k edges: the estimate of E one too small
+        {"1,28205128", "1,00", true},
+        {"1282051,28", "1000000,00", true},  // 999999.9984 rounds to eight digits
+        {"1582779,3", "1234567,90", true},   // seven integer digits: one real decimal
+        {"1582780", "1234568,40", true},
+        {"12820513", "10000000,00", true},   // eight integer digits: no real decimal
+        {"128205127", "99999999,00", true},
+        {"128205127,56", "99999999,00", true},  // the largest fast euro value
+        {"128205127,57", "1E08", false},     // rounds to 10^8: the exponent layout
+        {"200000000", "1,56E08", false},
+        {"9999999999999999999", "7,8E18", false},  // 19 digits, the euro beyond 10^8
+        {"1234567,890123456789", "962962,95", true},  // 19 significant digits
+        {"1234567,8901234567891", "962962,95", false},  // 20: the general path
+        {"1,000000000000000000", "0,78", true},   // trailing zeros are significant digits too
+        {"1,0000000000000000000", "0,78", false},
+        {"0,000000000000000000000012345E23", "0,96", true},  // 27 decimals, brought back
+        {"1234567890123456789E-27", "0,00", true},  // the smallest scale
+        {"1234567890123456789E-28", "0,00", false},
+        {"0,000000000000000000000000001", "0,00", true},  // 10^-27: a euro value below 2^-10 is 0
+        {"1,2345678E7", "9629628,80", true},
+        {"000012,5000", "9,75", true},
+        {"  7 ", "5,46", true},
+        {"+5", "3,90", true},
+        {"1E", "0,78", true},
+        {"1e-2", "0,01", true},
+        {"1,5E2", "117,00", true},
+        {"1E27", "7,8E26", false},
+        {"1E-27", "0,00", true},
+        {"1E-28", "0,00", false},
+        {"1E400", "EOverflow", false},
+        {"1.5", "EConvertError", false},     // invalid texts go to the general path for the error
+        {"1 E5", "EConvertError", false},
+        {"12,50 €", "EConvertError", false},
+    };
+    for (const Boundary& row : rows) {
+        SCOPED_TRACE("amount '" + row.amount + "'");
+        EXPECT_EQ(General(row.amount), row.text);
+        EXPECT_EQ(Fast(row.amount), row.fast ? row.text : "<general>");
+        EXPECT_EQ(AmountDifference(row.amount, kRateBits, ','), "");
+    }
+}
+
+TEST(FastPath, EveryAmountWithFourDigitsAndTwoDecimals) {
+    std::vector<std::string> amounts;
+    for (int cents = 0; cents < 1'000'000; ++cents) {
+        const std::string digits = std::to_string(cents / 100) + "," + std::to_string(100 + cents % 100).substr(1);
+        amounts.push_back(cents % 7 == 0 ? "-" + digits : digits);
+    }
+    ExpectAgreement(amounts);
+}
+
+TEST(FastPath, EveryIntegerBelowAMillion) {
+    std::vector<std::string> amounts;
+    for (int amount = 0; amount < 1'000'000; ++amount) amounts.push_back(std::to_string(amount));
+    ExpectAgreement(amounts);
+}
+
+TEST(FastPath, RandomAmountTextsWithBothSeparators) {
+    const std::vector<std::string> amounts = amount_texts::RandomAmountTexts(1313, 100000);
+    ExpectAgreement(amounts);
+    std::vector<std::string> with_period = amounts;
+    for (std::string& amount : with_period) {
+        for (char& c : amount) c = c == ',' ? '.' : c;
+    }
+    ExpectAgreement(with_period, kRateBits, '.');
+}
+
+// Separators that are blanks, signs, exponent letters or digits: the reading's order of steps
+// decides, and the fast path keeps it.
+TEST(FastPath, SeparatorsThatLookLikeOtherParts) {
+    const std::vector<std::string> amounts = {"12 50", " 12 ", "1-5", "--5", "-", "+-", "1E5", "1EE5", "1e5",
+                                              "5", "55", "1+5", "1++5", "E", "1EE", "1E5E5", "1 5 "};
+    for (const char separator : {' ', '-', '+', 'E', 'e', '5', ','}) {
+        SCOPED_TRACE(std::string("separator '") + separator + "'");
+        ExpectAgreement(amounts, kRateBits, separator);
+    }
+}
+
+// Other rates: negative, tiny, huge, subnormal and zero, so the product's edges are reached.
+TEST(FastPath, OtherRates) {
+    std::mt19937_64 random(78);
+    const std::vector<std::string> amounts = amount_texts::RandomAmountTexts(2026, 3000);
+    const std::vector<uint64_t> rates = {0xBFE8F5C28F5C28F6, 0x3FF0000000000000, 0x0010000000000000, 0x000FFFFFFFFFFFFF,
+                                         0x7FEFFFFFFFFFFFFF, 0x0000000000000000, 0x8000000000000000, 0x3CB0000000000000};
+    for (const uint64_t rate : rates) ExpectAgreement(amounts, rate);
+    for (int i = 0; i < 200; ++i) ExpectAgreement(amounts, (random() & 0x7FFFFFFFFFFFFFFF) | ((random() % 2) << 63));
+}
+
+// The writing step on its own: doubles around the cut's ties, the powers of ten and the
+// fast range's ends, and random doubles of every magnitude.
+TEST(FastPath, WritingAgreesForDoublesOfEveryKind) {
+    std::vector<uint64_t> values;
+    std::mt19937_64 random(1222);
+    for (int i = 0; i < 200000; ++i) {
+        const double cents = static_cast<double>(random() % 2'000'000'000'000ULL) + 0.5;
+        const uint64_t bits = std::bit_cast<uint64_t>(cents / 100);
+        for (int64_t step = -2; step <= 2; ++step) values.push_back(bits + static_cast<uint64_t>(step));
+    }
+    for (double power = 1e-16; power < 1e10; power *= 10) {
+        const uint64_t bits = std::bit_cast<uint64_t>(power);
+        for (int64_t step = -3; step <= 3; ++step) values.push_back(bits + static_cast<uint64_t>(step));
+    }
+    for (int i = 0; i < 200000; ++i) values.push_back(random());
+    int failures = 0;
+    for (const uint64_t bits : values) {
+        const std::string difference = WritingDifference(bits, ',');
+        if (!difference.empty()) {
+            ADD_FAILURE() << difference;
+            if (++failures == 20) return;
+        }
+    }
+}
+
+// The direct entry reads the rate once per text and separator: a change of either is seen.
+TEST(TryDollarInEuro, SeesEveryChangeOfRateAndSeparator) {
+    using Error = ConversionOutcome::Error;
+    std::string result;
+    auto convert = [&](std::string_view amount, std::string_view rate) {
+        const ConversionOutcome outcome = TryDollarInEuro(amount, rate, result);
+        if (outcome.error == Error::kNone) return result;
+        return (outcome.error == Error::kOverflow ? "overflow " : "not a number ") + std::string(outcome.invalid_text);
+    };
+    SetDecimalSeparator(',');
+    EXPECT_EQ(convert("12,50", "0,78"), "9,75");
+    EXPECT_EQ(convert("12,50", "0,5"), "6,25");
+    EXPECT_EQ(convert("100000", "0,7800"), "78000,00");  // rate texts of 3 to 10 bytes that
+    EXPECT_EQ(convert("100000", "0,7900"), "79000,00");  // differ in one byte each time
+    EXPECT_EQ(convert("100000", "0,7901"), "79010,00");
+    EXPECT_EQ(convert("100000", "1,7901"), "179010,00");
+    EXPECT_EQ(convert("100000", "0,78000000"), "78000,00");
+    EXPECT_EQ(convert("100000", "0,78000400"), "78000,40");
+    EXPECT_EQ(convert("100000", "0,78400400"), "78400,40");
+    EXPECT_EQ(convert("", "0,78"), "0,00");
+    SetDecimalSeparator('.');
+    EXPECT_EQ(convert("12.50", "0,78"), "not a number 0,78");
+    EXPECT_EQ(convert("12.50", "0.78"), "9.75");
+    SetDecimalSeparator(',');
+    EXPECT_EQ(convert("12,50", "0.78"), "not a number 0.78");
+    EXPECT_EQ(convert("12,50", "1E400"), "overflow 1E400");
+    EXPECT_EQ(convert("1E400", "0,78"), "overflow 1E400");
+    EXPECT_EQ(convert("", "0.78"), "not a number 0.78");
+    EXPECT_EQ(convert("12.50", "0,78"), "not a number 12.50");
+    EXPECT_EQ(convert("12,50", "0,78"), "9,75");
+    const std::string long_rate = "0," + std::string(100, '0') + "1E100";  // too long to be kept
+    EXPECT_EQ(convert("12,50", long_rate), "1,25");
+    EXPECT_EQ(convert("12,50", long_rate), "1,25");
+    result = "alt";
+    EXPECT_EQ(convert("x", "0,78"), "not a number x");
+    EXPECT_EQ(result, "alt");  // an error leaves the result alone
+}
+
+}  // namespace
+}  // namespace conversion

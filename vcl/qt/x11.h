@@ -1,0 +1,26 @@
+// What a window tells an X11 window manager beyond what Qt says for it. Each call does
+// nothing on another platform (Wayland, offscreen) or before the window has its system window.
+#pragma once
+
+#include <string>
+
+#include <QSize>
+
+class QWidget;
+
+namespace vcl::qt {
+
+// The frame has no resize handles, while maximising and restoring stay allowed. Window managers
+// allow maximise only to windows they may resize, so the frame keeps the resize function; with
+// the size hints of KeepSizeWhileDragged it cannot be dragged to another size.
+void AskForFrameWithoutResizeHandles(QWidget& window);
+
+// Dragging the frame leaves the window at `size`: that is the smallest size, and the size may
+// change only in steps larger than any screen. A maximised window fills the screen all the same
+// (window managers drop the steps there) and comes back to `size` when restored.
+void KeepSizeWhileDragged(QWidget& window, QSize size);
+
+// The name of the window's task-bar entry and icon (WM_ICON_NAME and _NET_WM_ICON_NAME).
+void SetIconName(QWidget& window, const std::string& name);
+
+}  // namespace vcl::qt
