@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "conversion/format_settings.h"
+#include "utf16/utf16.h"
 
 namespace conversion {
 
@@ -10,11 +11,7 @@ char RegionalDecimalSeparator() {
     // query (ERROR_INSUFFICIENT_BUFFER), which counts as no separator.
     wchar_t entry[2] = {};
     if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, entry, 2) == 0) return SeparatorFromLocaleEntry(nullptr);
-    char utf8[8] = {};
-    if (WideCharToMultiByte(CP_UTF8, 0, entry, -1, utf8, sizeof utf8, nullptr, nullptr) == 0) {
-        return SeparatorFromLocaleEntry(nullptr);
-    }
-    return SeparatorFromLocaleEntry(utf8);
+    return SeparatorFromLocaleEntry(utf16::Narrow(entry).c_str());
 }
 
 }  // namespace conversion

@@ -1,5 +1,7 @@
 #include "tools/batch_platform.h"
 
+#include "utf16/utf16.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -52,10 +54,7 @@ std::string& UnfinishedSequence(int fd) {
 }
 
 bool WriteConsoleText(HANDLE console, std::string_view utf8) {
-    if (utf8.empty()) return true;
-    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), units);
+    const std::wstring text = utf16::Widen(utf8);
     for (std::wstring_view rest = text; !rest.empty();) {
         DWORD written = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 8192));
@@ -78,15 +77,6 @@ std::ptrdiff_t WriteToConsole(int fd, HANDLE console, const char* data, std::siz
     return static_cast<std::ptrdiff_t>(size);
 }
 
-std::string Utf8(std::wstring_view text) {
-    if (text.empty()) return {};
-    const int length = static_cast<int>(text.size());
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), length, utf8.data(), bytes, nullptr, nullptr);
-    return utf8;
-}
-
 // What a console gave as typed but the reader has not taken yet, as UTF-8.
 std::string& TypedInput() {
     static std::string typed;
@@ -105,7 +95,7 @@ std::ptrdiff_t ReadFromConsole(HANDLE console, char* buffer, std::size_t size) {
             return -1;
         }
         if (count == 0 || units[0] == L'\x1A') return 0;
-        typed = Utf8(std::wstring_view(units, count));
+        typed = utf16::Narrow(std::wstring_view(units, count));
     }
     const std::size_t count = std::min(size, typed.size());
     std::copy_n(typed.data(), count, buffer);
@@ -120,7 +110,7 @@ std::vector<std::string> Arguments(int argc, const char* const* argv) {
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide == nullptr) return {argv, argv + argc};
     std::vector<std::string> arguments;
-    for (int i = 0; i < count; ++i) arguments.push_back(Utf8(wide[i]));
+    for (int i = 0; i < count; ++i) arguments.push_back(utf16::Narrow(wide[i]));
     LocalFree(wide);
     return arguments;
 }

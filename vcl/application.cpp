@@ -141,6 +141,7 @@ void TApplication::HandleException(TObject*) {
 
 void TApplication::SettingsChanged() { conversion::GetFormatSettings(); }
 
+#ifndef _WIN32
 namespace {
 
 // The value of NAME=value in a list of assignments, or "".
@@ -161,5 +162,6 @@ void TApplication::RegionalFormatAnnounced(const std::vector<std::string>& assig
     if ((all != nullptr && all[0] != '\0') || numeric.empty()) return SettingsChanged();
     conversion::SetDecimalSeparator(conversion::DecimalSeparatorOfLocale(numeric.c_str()));
 }
+#endif
 
 }  // namespace vcl

@@ -14,14 +14,6 @@ start_wm
 
 source "$(dirname "${BASH_SOURCE[0]}")/main_window.sh"
 
-open_main_window() {
-    start_app "$program"
-    wait_for_window "$main_title" 60
-    main=$window
-    read -r _ _ client_w client_h < <(geometry_of "$main")
-    log "main window $main is up and active, client area ${client_w}x${client_h}"
-}
-
 info_opens_then_closes_by() {
     local how_open=$1 how_close=$2 box
     case $how_open in
@@ -52,7 +44,7 @@ expect_error_box() {
 }
 
 # ---- First run: the window, converting, the information dialog, errors; Alt+S ---------------
-open_main_window
+open_main_window "$program"
 class=$(wm_class "$main")
 expect_eq "WM_CLASS" "$class" "\"pKurswandler1\", \"$app_title\""
 expect_eq "_NET_WM_NAME" "$(net_wm_name "$main")" "$main_title"
@@ -134,12 +126,12 @@ press alt+s
 expect_exit 0
 
 # ---- Second run: the close box --------------------------------------------------------------
-open_main_window
+open_main_window "$program"
 close_box "$main"
 expect_exit 0
 
 # ---- Third run: Alt+F4 ------------------------------------------------------------------------
-open_main_window
+open_main_window "$program"
 press alt+F4
 expect_exit 0
 

@@ -28,3 +28,13 @@ expect_focused_field() {
     copy_field
     expect_eq "the focused field (${1})" "$copied" "$2"
 }
+
+# Starts the program by the command given (the program and its arguments, or a launcher of
+# it) and waits for its main window: $main, and the client size the layout scales by.
+open_main_window() {
+    start_app "$@"
+    wait_for_window "$main_title" 60
+    main=$window
+    read -r _ _ client_w client_h < <(geometry_of "$main")
+    log "main window $main is up and active, client area ${client_w}x${client_h}"
+}

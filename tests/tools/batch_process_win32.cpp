@@ -1,5 +1,7 @@
 #include "tests/tools/batch_process.h"
 
+#include "utf16/utf16.h"
+
 #include <windows.h>
 
 #include <stdexcept>
@@ -8,14 +10,6 @@
 
 namespace batch_test {
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), units);
-    return wide;
-}
 
 [[noreturn]] void Fail(const std::string& what) {
     throw std::runtime_error(what + " failed, error " + std::to_string(GetLastError()));
@@ -123,9 +117,9 @@ ProcessResult Run(const ProcessSetup& setup, bool unwritable_output) {
 }  // namespace
 
 void* StartBatchProgram(const std::vector<std::string>& arguments, void* in, void* out, void* err) {
-    const std::wstring program = Wide(KW_BATCH_PROGRAM);
+    const std::wstring program = utf16::Widen(KW_BATCH_PROGRAM);
     std::wstring command_line = Quoted(program);
-    for (const std::string& argument : arguments) command_line += L" " + Quoted(Wide(argument));
+    for (const std::string& argument : arguments) command_line += L" " + Quoted(utf16::Widen(argument));
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

@@ -1,8 +1,8 @@
-// A program like pKurswandler1.exe whose window layout names a class nobody registered: its
-// start-up must fail with the start-up error box and exit code 1, never showing a window. A
-// thread of its own answers the box and prints what it saw, for broken-start.sh.
+// The broken window's program on Windows (tests/window/broken_form.h): a thread of its own
+// answers the start-up error box and prints what it saw, for broken-start.sh.
+#include "tests/window/broken_form.h"
 #include "vcl/application.h"
-#include "vcl/forms.h"
+#include "utf16/utf16.h"
 
 #include <windows.h>
 
@@ -12,26 +12,10 @@
 
 namespace {
 
-class TBrokenForm : public vcl::TForm {
-public:
-    explicit TBrokenForm(vcl::TComponent* owner) : vcl::TForm(owner) {
-        ReadFormLayout("object Form1: TBrokenForm\n  Caption = 'Kaputt'\n  object X: TUnbekannt\n  end\nend", "TBrokenForm");
-    }
-};
-
-TBrokenForm* Form1 = nullptr;
-
-std::string Utf8(const wchar_t* text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<size_t>(size > 0 ? size - 1 : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow.data(), size, nullptr, nullptr);
-    return narrow;
-}
-
 BOOL CALLBACK PrintText(HWND child, LPARAM) {
     wchar_t text[1024] = {};
     GetWindowTextW(child, text, 1024);
-    if (text[0] != L'\0') std::printf("TEXT %s\n", Utf8(text).c_str());
+    if (text[0] != L'\0') std::printf("TEXT %s\n", utf16::Narrow(text).c_str());
     return TRUE;
 }
 
@@ -54,9 +38,7 @@ void AnswerTheBox() {
 
 void Program() {
     std::thread(AnswerTheBox).detach();
-    vcl::Application->Initialize();
-    vcl::Application->CreateForm(Form1);
-    vcl::Application->Run();
+    broken_form::Run();
 }
 
 }  // namespace

@@ -78,14 +78,6 @@ close_by() {
     expect_exit 0
 }
 
-open_main_window() {
-    start_app "$@"
-    wait_for_window "$main_title" 60
-    main=$window
-    read -r _ _ client_w client_h < <(geometry_of "$main")
-    log "main window $main is up and active, client area ${client_w}x${client_h}"
-}
-
 h=$(wine "$text_height" | tr -d '\r')
 [ -n "$h" ] || fail "text_height.exe printed nothing"
 log "H, the height of \"0\" in the window font, is $h here"

@@ -1,28 +1,18 @@
-// A program like pKurswandler1 whose window layout names a class nobody registered: its
-// start-up must fail with the start-up error box and exit code 1, never showing a window.
-// It answers the box itself and prints what it saw, for the test that runs it.
+// The broken window's program on Linux (tests/window/broken_form.h): it answers the start-up
+// error box itself and prints what it saw, for the test that runs it.
 #include <cstdio>
 
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
 
+#include "tests/window/broken_form.h"
 #include "vcl/application.h"
 #include "vcl/dialogs.h"
-#include "vcl/forms.h"
 #include "vcl/qt/application.h"
 #include "vcl/qt/message_box.h"
 
 namespace {
-
-class TBrokenForm : public vcl::TForm {
-public:
-    explicit TBrokenForm(vcl::TComponent* owner) : vcl::TForm(owner) {
-        ReadFormLayout("object Form1: TBrokenForm\n  Caption = 'Kaputt'\n  object X: TUnbekannt\n  end\nend", "TBrokenForm");
-    }
-};
-
-TBrokenForm* Form1 = nullptr;
 
 void WatchForTheBox() {
     auto* timer = new QTimer(qApp);
@@ -42,9 +32,7 @@ void WatchForTheBox() {
 
 void Program() {
     WatchForTheBox();
-    vcl::Application->Initialize();
-    vcl::Application->CreateForm(Form1);
-    vcl::Application->Run();
+    broken_form::Run();
 }
 
 }  // namespace
