@@ -3,9 +3,10 @@
 // The kind supplies a glyph (two 18 x 18 images in one bitmap, loaded once per kind), a
 // caption used only when the layout gave none, and what activation does:
 //   bkRetry, bkHelp: raise OnClick       bkClose: close the button's form, no OnClick
-// Activation: a click (press and release over the button; a double click is two clicks),
-// Space released or Enter (no Shift, Ctrl, Alt) while it has the focus, or its accelerator
-// character offered by the form. Right/Down and Left/Up move the focus along the tab order.
+// Activation: a click (press and release over the button; a double click is two clicks; the
+// press ends when the button loses the focus), Space released or Enter (no Shift, Ctrl, Alt)
+// while it has the focus, or its accelerator character offered by the form. Right/Down and
+// Left/Up move the focus along the tab order.
 // Captions mark the accelerator with "&" ("&&" is a literal "&"; the last mark counts); the
 // mark is drawn as an underline, never registered as a toolkit shortcut.
 #pragma once

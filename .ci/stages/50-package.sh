@@ -73,7 +73,10 @@ exercise_window() {
   [ "$window_class" = "$wm_class" ] ||
     die "the window's class is '$window_class', the desktop entry's StartupWMClass is '$wm_class'"
   # Task bars show the window's own icon where they do not take the desktop entry's.
-  xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' || die "the window carries no icon (_NET_WM_ICON)"
+  # A task bar follows the property as it changes, so give a loaded machine a moment.
+  for _ in $(seq 50); do xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' && break; sleep 0.1; done
+  xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' ||
+    die "the window carries no icon (_NET_WM_ICON): $(xprop -id "$window" | grep -v '^[[:space:]]' | cut -c1-120; cat "$work/program.log")"
 
   timeout 10 xdotool windowfocus --sync "$window"
   timeout 10 xdotool key --clearmodifiers alt+s

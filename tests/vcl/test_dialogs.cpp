@@ -369,6 +369,17 @@ private slots:
         }
     }
 
+    // A right-to-left override in one line (U+202E, with digits of other scripts after it)
+    // stays in that line: the lines are as wide as they were measured, and so is the box.
+    void directionOverrideStaysInItsLine() {
+        const QString text = QString(",").repeated(200) + "\r78,\u202E\u096666_\uFF11\u2044\u0660C\u06F5\u008C";
+        const Seen seen = ShowAndVisit([&] { return ShowInformation(text); }, CloseWithEscape());
+        QVERIFY(seen.shown);
+        QVERIFY(seen.view.lines.size() > 2);
+        QVERIFY(seen.view.text_geometry.width() <= kPrimary.width() / 2);
+        QVERIFY(kPrimary.contains(seen.view.frame_geometry));
+    }
+
     // The message of a failed conversion of a megabyte of digits: the box stays on the screen,
     // shows where the text was cut, and closes like any other.
     void megabyteMessage_data() {

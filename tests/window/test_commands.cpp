@@ -188,6 +188,42 @@ private slots:
         QCOMPARE(counters.converts, 0);
     }
 
+    // A left press held on the convert button while something else happens, then released
+    // over it: the press activates only while the button kept the focus all along.
+    void releaseAfterTheFocusLeftDoesNotActivate_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("converts");
+        QTest::addColumn<int>("boxes");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("pointer off and back") << "off and back" << 1 << 1 << "BitBtnDollarInEuro";
+        QTest::newRow("Right moves the focus on") << "Right" << 0 << 0 << "BitBtnInformation";
+        QTest::newRow("an error box takes the focus") << "Alt+I" << 1 << 1 << "BitBtnDollarInEuro";
+    }
+    void releaseAfterTheFocusLeftDoesNotActivate() {
+        QFETCH(QString, meanwhile);
+        QFETCH(int, converts);
+        QFETCH(int, boxes);
+        QFETCH(QString, focus);
+        Counters counters;
+        CountClicks(counters);
+        Form1->EdtDollar->SetText("abc");  // every conversion brings up an error box
+        DialogWatcher watcher(Widget(Form1));
+        QWindow* window = Widget(Form1)->windowHandle();
+        const QPoint at = Widget(Form1->BitBtnDollarInEuro)->geometry().center();
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        if (meanwhile == "off and back") QTest::mouseMove(window, QPoint(1, 1));
+        if (meanwhile == "Right") QTest::keyClick(window, Qt::Key_Right);
+        if (meanwhile == "Alt+I") QTest::keyClick(window, Qt::Key_I, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), Widget(Named(focus)));
+        QTest::mouseMove(window, at + QPoint(1, 1));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at + QPoint(1, 1));
+        QCoreApplication::processEvents();
+        QCOMPARE(counters.converts, converts);
+        QCOMPARE(watcher.Seen().size(), boxes);
+        QCOMPARE(QApplication::focusWidget(), Widget(Named(focus)));
+        QVERIFY(!static_cast<QAbstractButton*>(Widget(Form1->BitBtnDollarInEuro))->isDown());
+    }
+
     void convertsTheFieldsInTheirOrder_data() {
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("amountAfter");

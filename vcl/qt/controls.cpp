@@ -245,9 +245,37 @@ protected:
         }
     }
 
+    // A left press follows the pointer until its release, as the system's push button does:
+    // the button is held down while the pointer is over it, and a release over it activates
+    // it. Losing the focus ends the press for good, so that a release after the focus went
+    // elsewhere (by a key, or to a box) activates nothing.
+    void mousePressEvent(QMouseEvent* event) override {
+        pressed_ = event->button() == Qt::LeftButton && hitButton(event->position().toPoint());
+        if (!pressed_) {
+            event->ignore();
+            return;
+        }
+        setDown(true);
+        event->accept();
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!pressed_) {
+            event->ignore();
+            return;
+        }
+        setDown(hitButton(event->position().toPoint()));
+        event->accept();
+    }
+
     void mouseReleaseEvent(QMouseEvent* event) override {
-        bool click = event->button() == Qt::LeftButton && isDown() && hitButton(event->position().toPoint());
-        QAbstractButton::mouseReleaseEvent(event);
+        if (event->button() != Qt::LeftButton || !pressed_) {
+            event->ignore();
+            return;
+        }
+        const bool click = isDown() && hitButton(event->position().toPoint());
+        EndPress();
+        event->accept();
         if (click) Activate();
     }
 
@@ -298,7 +326,7 @@ protected:
     }
 
     void focusOutEvent(QFocusEvent* event) override {
-        setDown(false);
+        EndPress();
         QAbstractButton::focusOutEvent(event);
         update();
     }
@@ -307,6 +335,10 @@ private:
     void Activate() {
         Guarded(&button_, [this] { button_.Click(); });
     }
+    void EndPress() {
+        pressed_ = false;
+        setDown(false);
+    }
     void SelectNext(bool forward) {
         if (TCustomForm* form = GetParentForm(&button_)) form->SelectNext(&button_, forward);
     }
@@ -314,6 +346,7 @@ private:
     TBitBtn& button_;
     QString caption_;
     QPixmap glyph_;
+    bool pressed_ = false;  // a left press is being followed
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -63,7 +64,10 @@ QString CapLength(const QString& paragraph, qsizetype cap, bool* was_cut) {
     return paragraph.left(cap);
 }
 
-// The text as lines already wrapped and cut to fit, shown by a plain label.
+// The text as lines already wrapped and cut to fit, each drawn on its own just as it was
+// measured. (Laid out as one text, as a label would, a line's bidirectional overrides and
+// embeddings, U+202E and its kind, would run on into the lines below and could widen them far
+// beyond the screen.) The label holds the whole shown text for readers of the box.
 class MessageText : public QLabel {
 public:
     MessageText(const QString& text, const QFont& font, QSize limit, QWidget* parent)
@@ -79,6 +83,21 @@ public:
     const QStringList& Lines() const { return lines_; }
     // True when the text did not fit and was cut.
     bool WasCut() const { return cut_; }
+
+    QSize sizeHint() const override { return TextSize(); }
+    QSize minimumSizeHint() const override { return TextSize(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QFontMetrics metrics(font());
+        int baseline = (height() - TextSize().height()) / 2 + metrics.ascent();
+        for (const QString& line : lines_) {
+            painter.drawText(QPoint(0, baseline), line);
+            baseline += metrics.lineSpacing();
+        }
+    }
 
 private:
     void Layout(const QString& text, QSize limit) {
@@ -97,6 +116,13 @@ private:
         }
         if (more) ElideLastLine(metrics, max_width);
         cut_ = more;
+    }
+
+    QSize TextSize() const {
+        const QFontMetrics metrics(font());
+        int width = 0;
+        for (const QString& line : lines_) width = std::max(width, metrics.horizontalAdvance(line));
+        return {width, int(lines_.size()) * metrics.lineSpacing()};
     }
 
     // Appends the paragraph's lines, wrapped at word boundaries (anywhere inside a word longer
