@@ -197,7 +197,7 @@ FontFacts FactsOf(HFONT handle) {
 // the layer's rule, through the average character width the system scales the face to.
 HFONT MakeFont(const TFont& font) {
     HFONT handle = CreateFontOf(font, font.bold, 0);
-    if (handle == nullptr) return nullptr;
+    if (handle == nullptr || !NarrowedWhereMissing(font)) return handle;
     const FontFacts facts = FactsOf(handle);
     if (CompareStringOrdinal(facts.face.c_str(), -1, Widen(font.name).c_str(), -1, TRUE) == CSTR_EQUAL) return handle;
     HFONT regular = CreateFontOf(font, false, 0);
