@@ -127,10 +127,16 @@ void* StartBatchProgram(const std::vector<std::string>& arguments, void* in, voi
     startup.hStdInput = in;
     startup.hStdOutput = out;
     startup.hStdError = err;
+    // Under load Wine now and then loses a new process before it has started (error 1359,
+    // ERROR_INTERNAL_ERROR); a second start succeeds, so that error alone is retried.
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        Fail("CreateProcessW");
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                           &startup, &process)) {
+            break;
+        }
+        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 3) Fail("CreateProcessW");
+        Sleep(100);
     }
     CloseHandle(process.hThread);
     return process.hProcess;

@@ -44,12 +44,20 @@ application_window() {
 }
 net_wm_state() { xprop -id "$1" -notype _NET_WM_STATE 2>/dev/null; }
 
-# Select all as Wine's edit fields allow it, then copy.
+# Select all as Wine's edit fields allow it, then copy. Wine takes the marker over from X into
+# its own clipboard in its own time; when that comes after the copy, it replaces the copied
+# text and X keeps the marker. Copying again once it has settled holds, so a copy is tried
+# three times before the field counts as giving nothing.
 copy_field() {
+    local attempt
     put_on_clipboard "$copied_marker"
-    [ $# -eq 3 ] && click_at "$1" "$2" "$3"
-    press Home shift+End ctrl+c
-    wait_until 5 clipboard_changed || fail "nothing was copied from the field${1:+ at $2,$3}"
+    for attempt in 1 2 3; do
+        [ $# -eq 3 ] && click_at "$1" "$2" "$3"
+        press Home shift+End ctrl+c
+        wait_until 3 clipboard_changed && break
+        [ "$attempt" -lt 3 ] || fail "nothing was copied from the field${1:+ at $2,$3}"
+        log "copy from the field${1:+ at $2,$3} not seen on the clipboard yet, copying again"
+    done
     copied=$(clipboard)
 }
 replace_text() {
