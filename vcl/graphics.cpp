@@ -44,7 +44,8 @@ namespace {
 constexpr std::uint32_t kCoreHeaderSize = 12;  // OS/2 1.x header: 16-bit sizes, 3-byte palette
 constexpr std::uint32_t kInfoHeaderSize = 40;  // Windows header and its longer successors
 constexpr std::uint32_t kNoCompression = 0;
-constexpr int kGlyphBitsPerPixel = 4;   // the glyphs' 16 colours: the one depth read
+constexpr int kGlyphBitsPerPixel = 4;   // the glyphs' 16 colours
+constexpr int kIconBitsPerPixel = 32;   // the window icon: blue, green, red and alpha bytes
 
 [[noreturn]] void BadBitmap(const std::string& reason) {
     throw EInvalidGraphic("Ungültiges Bitmap: " + reason);
@@ -107,7 +108,7 @@ void ReadHeader(const ByteReader& in, std::size_t header, BmpLayout& bmp) {
     }
     bmp.topDown = height < 0;
     bmp.height = height < 0 ? -height : height;
-    if (bmp.bitsPerPixel != kGlyphBitsPerPixel)
+    if (bmp.bitsPerPixel != kGlyphBitsPerPixel && bmp.bitsPerPixel != kIconBitsPerPixel)
         BadBitmap("Farbtiefe " + std::to_string(bmp.bitsPerPixel) + " wird nicht gelesen");
     if (bmp.width <= 0 || bmp.height <= 0) BadBitmap("Breite oder Höhe ist nicht positiv");
     if (bmp.width * bmp.height > kMaxPicturePixels) BadBitmap("zu groß");
@@ -115,6 +116,7 @@ void ReadHeader(const ByteReader& in, std::size_t header, BmpLayout& bmp) {
 }
 
 void ReadPalette(const ByteReader& in, BmpLayout& bmp) {
+    if (bmp.bitsPerPixel == kIconBitsPerPixel) return;
     const bool core = bmp.headerSize == kCoreHeaderSize;
     std::uint32_t count = core ? 0 : in.U32(bmp.header + 32);
     const std::uint32_t full = 1u << bmp.bitsPerPixel;
@@ -128,8 +130,12 @@ void ReadPalette(const ByteReader& in, BmpLayout& bmp) {
     }
 }
 
-// Two pixels a byte, the left one in the high nibble.
+// Two pixels a byte, the left one in the high nibble; or four bytes a pixel, alpha last.
 TPixel PixelAt(const BmpLayout& bmp, const unsigned char* row, std::int64_t x) {
+    if (bmp.bitsPerPixel == kIconBitsPerPixel) {
+        const unsigned char* p = row + x * 4;
+        return TPixel{p[3]} << 24 | TPixel{p[2]} << 16 | TPixel{p[1]} << 8 | TPixel{p[0]};
+    }
     const unsigned index = (x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2]) & 0x0F;
     if (index >= bmp.palette.size()) BadBitmap("Farbindex außerhalb der Farbtabelle");
     return bmp.palette[index];

@@ -54,7 +54,8 @@ public:
 };
 
 // A device-independent bitmap read from BMP bytes (with or without the 14-byte file header):
-// uncompressed, 4 bits per pixel (16 colours, as the glyphs are), bottom-up and top-down rows.
+// uncompressed, 4 bits per pixel (16 colours, as the glyphs are) or 32 bits per pixel with the
+// alpha in the fourth byte (as the window icon is), bottom-up and top-down rows.
 class TBitmap : public TGraphic {
 public:
     int Width() const override { return image_.width; }

@@ -22,19 +22,32 @@ std::uint32_t RowBytes(int width, int bits_per_pixel) { return ((width * bits_pe
 
 std::uint32_t PixelBytes(const IndexedImage& image) { return RowBytes(image.width, 4) * image.height; }
 
-// Info header, palette and the 4-bit rows; `header_height` is twice the height in icons.
-void PutBitmap(Bytes& out, const IndexedImage& image, int header_height, std::uint32_t image_bytes) {
+void PutInfoHeader(Bytes& out, int width, int height, int bits_per_pixel, std::uint32_t image_bytes,
+                   std::uint32_t colours) {
   Put32(out, kInfoHeaderSize);
-  Put32(out, std::uint32_t(image.width));
-  Put32(out, std::uint32_t(header_height));
+  Put32(out, std::uint32_t(width));
+  Put32(out, std::uint32_t(height));
   Put16(out, 1);   // planes
-  Put16(out, 4);   // bits per pixel
+  Put16(out, std::uint32_t(bits_per_pixel));
   Put32(out, 0);   // no compression
   Put32(out, image_bytes);
   Put32(out, 0);   // no preferred resolution
   Put32(out, 0);
-  Put32(out, 16);  // colours used
+  Put32(out, colours);
   Put32(out, 0);   // all colours important
+}
+
+void PutFileHeader(Bytes& out, std::uint32_t offset, std::uint32_t pixels) {
+  out.push_back('B');
+  out.push_back('M');
+  Put32(out, offset + pixels);
+  Put32(out, 0);  // reserved
+  Put32(out, offset);
+}
+
+// Info header, palette and the 4-bit rows; `header_height` is twice the height in icons.
+void PutBitmap(Bytes& out, const IndexedImage& image, int header_height, std::uint32_t image_bytes) {
+  PutInfoHeader(out, image.width, header_height, 4, image_bytes, 16);
   for (const Rgb& colour : kPalette) {
     out.push_back(colour.b);
     out.push_back(colour.g);
@@ -66,12 +79,23 @@ Bytes BmpFile(const IndexedImage& image) {
   const std::uint32_t offset = 14 + kInfoHeaderSize + kPaletteSize;
   const std::uint32_t pixels = PixelBytes(image);
   Bytes out;
-  out.push_back('B');
-  out.push_back('M');
-  Put32(out, offset + pixels);
-  Put32(out, 0);  // reserved
-  Put32(out, offset);
+  PutFileHeader(out, offset, pixels);
   PutBitmap(out, image, image.height, pixels);
+  return out;
+}
+
+Bytes BmpFile(const RgbaImage& image) {
+  const std::uint32_t offset = 14 + kInfoHeaderSize;
+  const std::uint32_t pixels = RowBytes(image.size, 32) * std::uint32_t(image.size);
+  Bytes out;
+  PutFileHeader(out, offset, pixels);
+  PutInfoHeader(out, image.size, image.size, 32, pixels, 0);
+  for (int y = image.size - 1; y >= 0; --y) {
+    for (int x = 0; x < image.size; ++x) {
+      const Rgba& p = image.pixels[std::size_t(y) * std::size_t(image.size) + std::size_t(x)];
+      out.insert(out.end(), {p.b, p.g, p.r, p.a});
+    }
+  }
   return out;
 }
 

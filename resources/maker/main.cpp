@@ -25,6 +25,7 @@ constexpr int kPhotoWidth = 181;
 constexpr int kPhotoHeight = 135;
 constexpr std::size_t kPhotoTargetBytes = 16447;
 constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+constexpr int kWindowIconSizes[] = {16, 32, 48};
 
 void WriteFile(const fs::path& path, const void* data, std::size_t size) {
   fs::create_directories(path.parent_path());
@@ -76,6 +77,8 @@ void MakeAll(const fs::path& out) {
     const std::string folder = std::to_string(size) + "x" + std::to_string(size);
     WriteFile(out / "icons/hicolor" / folder / "apps/kurswandler.png", PngFile(maker::RenderIcon(size)));
   }
+  for (int size : kWindowIconSizes)
+    WriteFile(out / ("kurswandler-" + std::to_string(size) + ".bmp"), maker::BmpFile(maker::RenderIcon(size)));
   const std::string svg = maker::IconSvg();
   WriteFile(out / "icons/hicolor/scalable/apps/kurswandler.svg", svg.data(), svg.size());
 }

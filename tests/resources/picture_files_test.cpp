@@ -278,6 +278,41 @@ TEST_P(DesktopIcon, PngIsSquareOfItsSizeWithTransparentCorners) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DesktopIcon, ::testing::Values(16, 32, 48, 64, 128, 256));
 
+// The window's small icons: uncompressed 32-bit bitmaps, bottom-up, with the very pixels and
+// alpha of the desktop icon of their size.
+class WindowIcon : public ::testing::TestWithParam<int> {};
+
+TEST_P(WindowIcon, BitmapHoldsThePixelsOfThePngOfItsSize) {
+  const int n = GetParam();
+  const Bytes bmp = ReadBytes(kResourcesDir / ("kurswandler-" + std::to_string(n) + ".bmp"));
+  const std::uint32_t offset = 14 + 40;
+  ASSERT_EQ(bmp.size(), offset + std::size_t(n) * n * 4);
+  EXPECT_EQ(bmp[0], 'B');
+  EXPECT_EQ(bmp[1], 'M');
+  EXPECT_EQ(Le32(bmp, 2), bmp.size()) << "file size";
+  EXPECT_EQ(Le32(bmp, 10), offset) << "pixel offset";
+  EXPECT_EQ(Le32(bmp, 14), 40u) << "info header";
+  EXPECT_EQ(Le32(bmp, 18), std::uint32_t(n)) << "width";
+  EXPECT_EQ(Le32(bmp, 22), std::uint32_t(n)) << "height, positive: bottom-up";
+  EXPECT_EQ(Le16(bmp, 28), 32u) << "bits per pixel";
+  EXPECT_EQ(Le32(bmp, 30), 0u) << "uncompressed";
+
+  const std::string name = std::to_string(n) + "x" + std::to_string(n);
+  const Bytes png = ReadBytes(kResourcesDir / "icons/hicolor" / name / "apps/kurswandler.png");
+  QImage image;
+  ASSERT_TRUE(image.loadFromData(png.data(), int(png.size()), "PNG"));
+  image = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) {
+      const std::size_t at = offset + (std::size_t(n - 1 - y) * n + x) * 4;
+      const QRgb stored = qRgba(bmp[at + 2], bmp[at + 1], bmp[at], bmp[at + 3]);
+      ASSERT_EQ(stored, image.pixel(x, y)) << "pixel " << x << ", " << y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowIcon, ::testing::Values(16, 32, 48));
+
 TEST(Icon, SvgIsWellFormedOn256UnitSquare) {
   QFile file(QString::fromStdString((kResourcesDir / "icons/hicolor/scalable/apps/kurswandler.svg").string()));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -36,6 +36,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ResourceCase{":/resources/BBHELP.bmp", "BBHELP.bmp"},
                       ResourceCase{":/resources/BBCLOSE.bmp", "BBCLOSE.bmp"},
                       ResourceCase{":/resources/MAINICON.ico", "MAINICON.ico"},
+                      ResourceCase{":/resources/kurswandler-16.bmp", "kurswandler-16.bmp"},
+                      ResourceCase{":/resources/kurswandler-32.bmp", "kurswandler-32.bmp"},
+                      ResourceCase{":/resources/kurswandler-48.bmp", "kurswandler-48.bmp"},
                       ResourceCase{":/resources/kurswandler-256.png", "icons/hicolor/256x256/apps/kurswandler.png"}),
     [](const ::testing::TestParamInfo<ResourceCase>& info) {
       std::string name = std::string(info.param.resource).substr(std::string(":/resources/").size());

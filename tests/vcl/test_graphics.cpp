@@ -57,7 +57,7 @@ void PutPixelRow(std::string& out, const BmpFixture& f, int y) {
             Put16(row, (qRed(v) >> 3) << 10 | (qGreen(v) >> 3) << 5 | qBlue(v) >> 3);
         } else {
             row += char(qBlue(v)); row += char(qGreen(v)); row += char(qRed(v));
-            if (f.bits == 32) row += char(0);
+            if (f.bits == 32) row += char(qAlpha(v));
         }
     }
     if (used > 0) row += char(acc << (8 - used));
@@ -104,7 +104,7 @@ std::string BuildBmp(const BmpFixture& f) {
 
 QRgb ExpectedColor(const BmpFixture& f, int x, int y) {
     const std::uint32_t v = f.pixel(x, y);
-    return f.bits <= 8 ? f.palette[v] : (v | 0xff000000u);
+    return f.bits <= 8 ? f.palette[v] : f.bits == 32 ? v : (v | 0xff000000u);
 }
 
 TBitmap LoadBitmap(const std::string& bytes) {
@@ -279,6 +279,10 @@ void GraphicsTest::readsBitmap_data() {
     for (int i = 0; i < 16; ++i) sixteen.push_back(qRgb(i * 16, 255 - i * 16, i * 8));
     QTest::newRow("OS/2 core header, 4 bits") << BmpFixture{5, 3, 4, sixteen, [](int x, int y) -> std::uint32_t { return std::uint32_t(x * 3 + y); }, false, true, 12};
     QTest::newRow("124-byte header") << BmpFixture{5, 3, 4, three, stripes, false, true, 124};
+    // 32 bits: blue, green, red and a straight alpha, as the window icon is stored.
+    auto translucent = [](int x, int y) -> std::uint32_t { return qRgba(x * 60, 255 - y * 40, 7 * x + y, x * 80 + y); };
+    QTest::newRow("32 bits with alpha, bottom-up") << BmpFixture{3, 4, 32, {}, translucent};
+    QTest::newRow("32 bits with alpha, top-down") << BmpFixture{4, 3, 32, {}, translucent, true};
 }
 
 void GraphicsTest::readsBitmap() {
@@ -314,13 +318,14 @@ void GraphicsTest::rejectsCorruptBitmap_data() {
     QTest::newRow("negative width") << patched(18, u32(std::uint32_t(-4)));
     QTest::newRow("two planes") << patched(26, "\x02");
     QTest::newRow("7 bits per pixel") << patched(28, "\x07");
-    // Only the glyphs' depth is read; bitmaps of other depths are refused, not misread.
+    // Only the glyphs' and the icon's depths are read; bitmaps of other depths are refused,
+    // not misread.
     auto colours = [](int x, int y) -> std::uint32_t { return qRgb(x * 40, y * 50, 200 - x * 20) & 0xffffff; };
     QTest::newRow("1 bit") << BuildBmp({4, 2, 1, {kBlack, kWhite}, [](int x, int) -> std::uint32_t { return std::uint32_t(x % 2); }});
     QTest::newRow("8 bits") << BuildBmp({4, 2, 8, {kOlive, kNavy}, [](int x, int) -> std::uint32_t { return std::uint32_t(x % 2); }});
     QTest::newRow("16 bits") << BuildBmp({3, 2, 16, {}, colours});
     QTest::newRow("24 bits") << BuildBmp({3, 2, 24, {}, colours});
-    QTest::newRow("32 bits") << BuildBmp({3, 2, 32, {}, colours});
+    QTest::newRow("32 bits, cut in the last row") << BuildBmp({3, 2, 32, {}, colours}).substr(0, 14 + 40 + 12 + 11);
     QTest::newRow("run-length compressed") << patched(30, "\x02");
     QTest::newRow("huge size claimed") << patched(18, u32(100000) + u32(100000));
     QTest::newRow("index outside palette") << BuildBmp(wrongIndex);

@@ -128,6 +128,8 @@ private slots:
             QCOMPARE(widget->font().pixelSize(), pixels);
             QCOMPARE(widget->font().bold(), bold);
             QCOMPARE(widget->palette().color(QPalette::WindowText), colour);
+            // A face the rule never narrows keeps its width, though the form's font is narrowed.
+            if (family != "MS Sans Serif") QCOMPARE(widget->font().stretch(), int(QFont::Unstretched));
         }
         auto* windowed = dynamic_cast<TWinControl*>(control);
         QCOMPARE(windowed != nullptr ? windowed->TabOrder() : -1, tabOrder);

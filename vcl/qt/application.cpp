@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QImageReader>
 #include <QPixmap>
 #include <QKeyEvent>
 #include <QLibraryInfo>
@@ -29,6 +28,7 @@
 #include <QtPlugin>
 
 #include "vcl/application.h"
+#include "vcl/graphics.h"
 #include "vcl/qt/accessible.h"
 #include "vcl/qt/locale1.h"
 #include "vcl/qt/palette_display.h"
@@ -244,15 +244,17 @@ int RunToolkit(int argc, char** argv, const std::function<int()>& body) {
 
 void ApplicationCreated(const std::string& title) {
     QCoreApplication::setApplicationName(QString::fromStdString(title));
-    // The small sizes the window shows, read as PNG by Qt's own reader: told the format and
-    // not to guess it, Qt loads none of its image-format plugins (an icon file would load
-    // them all). The desktop takes the large icons from the installed icon theme.
+    // The small sizes the window shows, as uncompressed 32-bit bitmaps that the layer reads
+    // itself: no image reader, plugin look-up or inflating. The desktop takes the large icons
+    // from the installed icon theme.
     QIcon icon;
-    for (const char* file : {":/resources/kurswandler-16.png", ":/resources/kurswandler-32.png",
-                             ":/resources/kurswandler-48.png"}) {
-        QImageReader reader(QString::fromLatin1(file), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    for (const char* file : {":/resources/kurswandler-16.bmp", ":/resources/kurswandler-32.bmp",
+                             ":/resources/kurswandler-48.bmp"}) {
+        std::string bytes;
+        if (!ReadResource(file, bytes)) continue;
+        TBitmap bitmap;
+        bitmap.LoadFromBytes(bytes);
+        icon.addPixmap(QPixmap::fromImage(qt::ToQImage(bitmap.Image())));
     }
     QApplication::setWindowIcon(icon);
 }

@@ -55,10 +55,10 @@ int MeasuredStandInStretch(const QFont& font, const TFont& wanted) {
     return stretch;
 }
 
-void NarrowStandIn(QFont& font, const TFont& wanted) {
-    const int stretch = MeasuredStandInStretch(font, wanted);
-    if (stretch < 100) font.setStretch(stretch);
-}
+// The stretch is always set, 100 where nothing is narrowed: a font that leaves it unset
+// takes it over from the parent widget's font, which would narrow an Arial heading on a
+// form whose own font is a narrowed stand-in.
+void NarrowStandIn(QFont& font, const TFont& wanted) { font.setStretch(MeasuredStandInStretch(font, wanted)); }
 
 // Sets what differs only: every font or palette set makes Qt resolve and propagate it anew.
 void SetFontOnce(QWidget& widget, const QFont& font) {
