@@ -14,6 +14,10 @@ log() { printf '[%s] %s\n' "$(date +%H:%M:%S)" "$*"; }
 
 fail() {
     log "FAIL: $*"
+    if [ -n "${DISPLAY:-}" ]; then
+        log "X focus on $(xdotool getwindowfocus 2>/dev/null), active window $(xdotool getactivewindow 2>/dev/null)"
+        declare -F describe_windows >/dev/null && describe_windows
+    fi
     if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null && [ -n "${E2E_SCREENSHOTS:-}" ]; then
         import -window root "$E2E_SCREENSHOTS/failure-$(date +%s).png" 2>/dev/null &&
             log "screenshot of the screen in $E2E_SCREENSHOTS"

@@ -7,7 +7,7 @@ readonly app_title="pkurswandler1"   # the task-bar name, from the file name pKu
 # Client coordinates of the controls' centres in the 265 × 322 layout, scaled to the window's
 # client size as the window scaled itself.
 declare -A layout=(
-    [EdtDollar]="224 78" [EdtEuro]="224 112"
+    [PnlUeberschrift]="132 28" [EdtDollar]="224 78" [EdtEuro]="224 112"
     [BitBtnDollarInEuro]="207 166" [BitBtnInformation]="207 202" [BitBtnSchliessen]="207 239"
 )
 client_w=265 client_h=322

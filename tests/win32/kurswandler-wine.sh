@@ -43,21 +43,35 @@ application_window() {
     return 1
 }
 net_wm_state() { xprop -id "$1" -notype _NET_WM_STATE 2>/dev/null; }
-
-# Select all as Wine's edit fields allow it, then copy. Wine takes the marker over from X into
-# its own clipboard in its own time; when that comes after the copy, it replaces the copied
-# text and X keeps the marker. Copying again once it has settled holds, so a copy is tried
-# three times before the field counts as giving nothing.
-copy_field() {
-    local attempt
-    put_on_clipboard "$copied_marker"
-    for attempt in 1 2 3; do
-        [ $# -eq 3 ] && click_at "$1" "$2" "$3"
-        press Home shift+End ctrl+c
-        wait_until 3 clipboard_changed && break
-        [ "$attempt" -lt 3 ] || fail "nothing was copied from the field${1:+ at $2,$3}"
-        log "copy from the field${1:+ at $2,$3} not seen on the clipboard yet, copying again"
+describe_windows() {
+    local id
+    for id in $(program_windows); do
+        log "window $id: $(size_of "$id"), $(xwininfo -id "$id" 2>/dev/null | sed -n 's/^ *Map State: //p')," \
+            "\"$(net_wm_name "$id")\", $(net_wm_state "$id")"
     done
+    log "clipboard: \"$(clipboard)\""
+}
+
+# Wine takes keys only once the X focus is in its window, which may come a little after the
+# window manager made it active. openbox hands the focus over by WM_TAKE_FOCUS, and under load
+# the X focus now and then stays on openbox's own window while the Wine window is the active
+# one (its frame drawn inactive). A user clicks into the window then; so does the test, on the
+# heading, which takes no focus itself.
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+ensure_focus() {
+    wait_until 5 has_focus "$main" && return 0
+    log "the X focus is on window $(xdotool getwindowfocus 2>/dev/null), not on the active main window: a click on the heading"
+    click_on PnlUeberschrift
+    wait_until 10 has_focus "$main" || fail "the main window does not get the keyboard focus"
+}
+
+# Select all as Wine's edit fields allow it, then copy.
+copy_field() {
+    put_on_clipboard "$copied_marker"
+    ensure_focus
+    [ $# -eq 3 ] && click_at "$1" "$2" "$3"
+    press Home shift+End ctrl+c
+    wait_until 5 clipboard_changed || fail "nothing was copied from the field${1:+ at $2,$3}"
     copied=$(clipboard)
 }
 replace_text() {
@@ -75,13 +89,11 @@ expect_error_box() {
     press "$key"
     expect_closed "$app_title"
     wait_until 10 is_active "$main" || fail "the main window is not active again after the error box"
+    ensure_focus
 }
 
-# Wine takes keys only once the X focus is in its window, which may come a little after the
-# window manager made it active.
-has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 close_by() {
-    wait_until 10 has_focus "$main" || fail "the main window does not get the keyboard focus"
+    ensure_focus
     press "$1"
     expect_exit 0
 }
@@ -96,6 +108,7 @@ open_main_window wine "$program"
 expect_eq "client area" "${client_w}x${client_h}" "$(mul_div 265 "$h" 13)x$(mul_div 322 "$h" 13)"
 check_centred "$main"
 
+ensure_focus
 type_text "1875,25"                                     # the focus starts in EdtDollar
 press alt+i
 expect_focused_field EdtDollar "1875,25"
