@@ -74,8 +74,11 @@ exercise_window() {
     die "the window's class is '$window_class', the desktop entry's StartupWMClass is '$wm_class'"
   # Task bars show the window's own icon where they do not take the desktop entry's.
   # A task bar follows the property as it changes, so give a loaded machine a moment.
-  for _ in $(seq 50); do xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' && break; sleep 0.1; done
-  xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' ||
+  # The property is read whole before it is searched: grep -q would stop reading at the first
+  # match, and under pipefail xprop's SIGPIPE on the rest of three icons would count as none.
+  has_icon() { local icon; icon=$(xprop -id "$window" _NET_WM_ICON) && [[ $icon == *'Icon ('* ]]; }
+  for _ in $(seq 50); do has_icon && break; sleep 0.1; done
+  has_icon ||
     die "the window carries no icon (_NET_WM_ICON): $(xprop -id "$window" | grep -v '^[[:space:]]' | cut -c1-120; cat "$work/program.log")"
 
   timeout 10 xdotool windowfocus --sync "$window"
