@@ -104,12 +104,13 @@ Reference DecodeReference(const std::string& bytes, J_DCT_METHOD method, int col
 }
 
 // The image's pixels in the reference's form (r, g, b bytes or indices), row after row.
-std::vector<unsigned char> PixelBytes(const QImage& image) {
-    const int bytesPerPixel = image.format() == QImage::Format_Indexed8 ? 1 : 3;
+// The decoded rows as libjpeg writes them: three bytes a pixel, or one palette index.
+std::vector<unsigned char> PixelBytes(const vcl::TPixelBuffer& image) {
+    const int bytesPerPixel = image.format == vcl::TPixelFormat::Indexed8 ? 1 : 3;
     std::vector<unsigned char> out;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* line = image.constScanLine(y);
-        out.insert(out.end(), line, line + std::size_t(image.width()) * bytesPerPixel);
+    for (int y = 0; y < image.height; ++y) {
+        const unsigned char* line = image.Row(y);
+        out.insert(out.end(), line, line + std::size_t(image.width) * bytesPerPixel);
     }
     return out;
 }
@@ -177,9 +178,9 @@ void JpegTest::decodesLikeLibjpegAccurateDct_data() {
 void JpegTest::decodesLikeLibjpegAccurateDct() {
     QFETCH(FixtureKind, kind);
     const std::string bytes = EncodeFixture(kind);
-    const QImage decoded = Image(vcl::DecodeJpeg(bytes));
-    QCOMPARE(decoded.format(), QImage::Format_RGB888);
-    QCOMPARE(decoded.size(), QSize(48, 32));
+    const vcl::TPixelBuffer decoded = vcl::DecodeJpeg(bytes);
+    QVERIFY(decoded.format == vcl::TPixelFormat::Rgb24);
+    QCOMPARE(QSize(decoded.width, decoded.height), QSize(48, 32));
     const Reference slow = DecodeReference(bytes, JDCT_ISLOW);
     QVERIFY(PixelBytes(decoded) == slow.pixels);
     // The fast inverse DCT gives other pixels for this fixture: the comparison above can tell.
@@ -206,19 +207,19 @@ void JpegTest::decodesToPaletteOnLowDepthDisplays() {
     TJPEGImage jpeg;
     jpeg.LoadFromBytes(bytes);
     jpeg.DIBNeeded();
-    const QImage bitmap = Image(jpeg.Bitmap());
+    const vcl::TPixelBuffer& bitmap = jpeg.Bitmap();
     if (!palette) {
-        QCOMPARE(bitmap.format(), QImage::Format_RGB888);
+        QVERIFY(bitmap.format == vcl::TPixelFormat::Rgb24);
         return;
     }
-    QCOMPARE(bitmap.format(), QImage::Format_Indexed8);
-    QVERIFY(bitmap.colorCount() <= TJPEGImage::kPaletteColors);
+    QVERIFY(bitmap.format == vcl::TPixelFormat::Indexed8);
+    QVERIFY(int(bitmap.palette.size()) <= TJPEGImage::kPaletteColors);
     QSet<int> used;
     for (unsigned char index : PixelBytes(bitmap)) used.insert(index);
     QVERIFY(used.size() > 64);  // a real quantisation, not a handful of colours
     const Reference ref = DecodeReference(bytes, JDCT_ISLOW, TJPEGImage::kPaletteColors);
     QVERIFY(PixelBytes(bitmap) == ref.pixels);
-    QVERIFY(ColorTable(bitmap) == ref.colorMap);
+    QVERIFY(ColorTable(Image(bitmap)) == ref.colorMap);
 }
 
 void JpegTest::holdsBytesUntilFirstDraw() {
@@ -238,12 +239,12 @@ void JpegTest::holdsBytesUntilFirstDraw() {
     QPainter painter(&canvas);
     vcl::qt::QtCanvas on(painter);
     jpeg.Draw(on, {0, 0, 48, 32});
-    QCOMPARE(Image(jpeg.Bitmap()).format(), QImage::Format_Indexed8);
+    QVERIFY(jpeg.Bitmap().format == vcl::TPixelFormat::Indexed8);
     const unsigned char* held = jpeg.Bitmap().bytes.data();
     vcl::SetDisplayColorDepthSource([] { return 24; });
     jpeg.Draw(on, {0, 0, 48, 32});
     QCOMPARE(jpeg.Bitmap().bytes.data(), held);
-    QCOMPARE(Image(jpeg.Bitmap()).format(), QImage::Format_Indexed8);
+    QVERIFY(jpeg.Bitmap().format == vcl::TPixelFormat::Indexed8);
 
     // Loading new bytes drops the decoded picture.
     jpeg.LoadFromBytes(EncodeFixture(FixtureKind::Grey));
@@ -262,11 +263,11 @@ void JpegTest::drawsStretchedDecodedPicture() {
         vcl::qt::QtCanvas on(painter);
         jpeg.Draw(on, {4, 4, 36, 27});  // 48 x 32 shrunk by 3/4 across and 27/32 down
     }
-    const QImage expected = Image(vcl::StretchNearest(reference, {36, 27}));
+    const vcl::TPixelBuffer expected = vcl::StretchNearest(reference, {36, 27});
     for (int y = 0; y < 40; ++y) {
         for (int x = 0; x < 40; ++x) {
             const bool inside = x >= 4 && y >= 4 && y < 31;
-            const QRgb want = inside ? expected.pixel(x - 4, y - 4) : QColor(Qt::magenta).rgb();
+            const QRgb want = inside ? expected.PixelAt(x - 4, y - 4) : QColor(Qt::magenta).rgb();
             QVERIFY2(canvas.pixel(x, y) == want, qPrintable(QString("pixel %1, %2").arg(x).arg(y)));
         }
     }
@@ -384,8 +385,8 @@ void JpegTest::decodesThePhotograph() {
     jpeg.LoadFromBytes(file.readAll().toStdString());
     QCOMPARE(QSize(jpeg.Width(), jpeg.Height()), QSize(181, 135));
     jpeg.DIBNeeded();
-    QCOMPARE(Image(jpeg.Bitmap()).size(), QSize(181, 135));
-    QCOMPARE(Image(jpeg.Bitmap()).format(), QImage::Format_RGB888);
+    QCOMPARE(QSize(jpeg.Bitmap().width, jpeg.Bitmap().height), QSize(181, 135));
+    QVERIFY(jpeg.Bitmap().format == vcl::TPixelFormat::Rgb24);
 }
 
 QTEST_MAIN(JpegTest)

@@ -97,11 +97,27 @@ void ApplyColor(QWidget& widget, TColor color) {
     SetPaletteOnce(widget, palette);
 }
 
+namespace {
+
+// Full colour becomes 32-bit RGB, the format Qt paints windows in: drawn as it is, with no
+// conversion per span (which Qt spreads over helper threads for a picture of a hundred rows).
+QImage Rgb32Image(const TPixelBuffer& pixels) {
+    QImage image(pixels.width, pixels.height, QImage::Format_RGB32);
+    if (image.isNull()) return image;
+    for (int y = 0; y < pixels.height; ++y) {
+        const uint8_t* from = pixels.Row(y);
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < pixels.width; ++x, from += 3) to[x] = qRgb(from[0], from[1], from[2]);
+    }
+    return image;
+}
+
+}  // namespace
+
 QImage ToQImage(const TPixelBuffer& pixels) {
     if (pixels.IsNull()) return {};
-    const QImage::Format format = pixels.format == TPixelFormat::Rgb24      ? QImage::Format_RGB888
-                                  : pixels.format == TPixelFormat::Indexed8 ? QImage::Format_Indexed8
-                                                                            : QImage::Format_ARGB32;
+    if (pixels.format == TPixelFormat::Rgb24) return Rgb32Image(pixels);
+    const QImage::Format format = pixels.format == TPixelFormat::Indexed8 ? QImage::Format_Indexed8 : QImage::Format_ARGB32;
     QImage image(pixels.width, pixels.height, format);
     if (image.isNull()) return image;
     for (int y = 0; y < pixels.height; ++y) std::memcpy(image.scanLine(y), pixels.Row(y), pixels.Stride());
