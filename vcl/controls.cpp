@@ -44,9 +44,8 @@ bool NarrowedWhereMissing(const TFont& font) { return font.name == "MS Sans Seri
 
 int StandInStretch(const TFont& font, int referenceWidth) {
     constexpr int kReferenceWidth = 128;
-    constexpr int kReferencePixelSize = 15;
     if (!NarrowedWhereMissing(font)) return 100;
-    const int wanted = kReferenceWidth * std::abs(font.height) / kReferencePixelSize;
+    const int wanted = kReferenceWidth * std::abs(font.height) / kStandInReferencePixels;
     if (referenceWidth <= wanted || referenceWidth <= 0) return 100;
     return std::max(50, 100 * wanted / referenceWidth);
 }

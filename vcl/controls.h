@@ -46,6 +46,7 @@ struct TFont {
 // NarrowedWhereMissing tells beforehand whether a face is ever narrowed, so that a backend
 // measures only those.
 constexpr char kStandInWidthReference[] = "Betrag in US-Dollar $:";
+constexpr int kStandInReferencePixels = 15;  // the size at which that text is 128 pixels wide
 bool NarrowedWhereMissing(const TFont& font);
 int StandInStretch(const TFont& font, int referenceWidth);
 

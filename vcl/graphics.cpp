@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -220,19 +221,33 @@ int SourceIndex(int at, int start, int length, int sourceLength) {
     return static_cast<int>(offset * sourceLength / length);
 }
 
+// Copies the pixels of one source row at the given byte offsets, one after another.
+template <std::size_t kBytesPerPixel>
+void CopyPixels(const uint8_t* from, const std::vector<std::size_t>& offsets, uint8_t* to) {
+    for (const std::size_t offset : offsets) {
+        std::memcpy(to, from + offset, kBytesPerPixel);
+        to += kBytesPerPixel;
+    }
+}
+
 // The part of dest (an area of span.size(), placed at span.topLeft()) that covers `part`.
 TPixelBuffer StretchPart(const TPixelBuffer& source, const TRect& span, const TRect& part) {
     TPixelBuffer out = TPixelBuffer::Make(part.width, part.height, source.format);
     if (out.IsNull()) return out;
     out.palette = source.palette;
-    const int bytesPerPixel = BytesPerPixel(source.format);
+    const auto bytesPerPixel = static_cast<std::size_t>(BytesPerPixel(source.format));
+    // Every row takes the same source columns: their offsets are worked out once.
+    std::vector<std::size_t> offsets(static_cast<std::size_t>(part.width));
+    for (int x = 0; x < part.width; ++x)
+        offsets[static_cast<std::size_t>(x)] =
+            static_cast<std::size_t>(SourceIndex(part.left + x, span.left, span.width, source.width)) * bytesPerPixel;
     for (int y = 0; y < part.height; ++y) {
-        const int sy = SourceIndex(part.top + y, span.top, span.height, source.height);
-        const uint8_t* from = source.Row(sy);
+        const uint8_t* from = source.Row(SourceIndex(part.top + y, span.top, span.height, source.height));
         uint8_t* to = out.Row(y);
-        for (int x = 0; x < part.width; ++x) {
-            const int sx = SourceIndex(part.left + x, span.left, span.width, source.width);
-            std::copy_n(from + sx * bytesPerPixel, bytesPerPixel, to + x * bytesPerPixel);
+        switch (bytesPerPixel) {
+        case 1: CopyPixels<1>(from, offsets, to); break;
+        case 3: CopyPixels<3>(from, offsets, to); break;
+        default: CopyPixels<4>(from, offsets, to); break;
         }
     }
     return out;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <functional>
 
 #include "vcl/graphics.h"
@@ -138,11 +139,23 @@ QImage Checkerboard(int width, int height) {
     return image;
 }
 
-// A picture whose pixel in column x has red x * 10, so a stretched row shows the columns taken.
-QImage ColumnCoded(int width) {
-    QImage image(width, 1, QImage::Format_RGB32);
-    for (int x = 0; x < width; ++x) image.setPixel(x, 0, qRgb(x * 10, 0, 0));
-    return image;
+// A one-row picture whose pixel in column x has red x * 10, so a stretched row shows the
+// columns taken; in 8 bits, column x holds colour index x.
+vcl::TPixelBuffer ColumnCodedPixels(int width, vcl::TPixelFormat format) {
+    vcl::TPixelBuffer pixels = vcl::TPixelBuffer::Make(width, 1, format);
+    uint8_t* row = pixels.Row(0);
+    for (int x = 0; x < width; ++x) {
+        const QRgb colour = qRgb(x * 10, 0, 0);
+        switch (format) {
+        case vcl::TPixelFormat::Argb32: std::memcpy(row + 4 * x, &colour, 4); break;
+        case vcl::TPixelFormat::Rgb24: row[3 * x] = static_cast<uint8_t>(qRed(colour)); break;
+        case vcl::TPixelFormat::Indexed8:
+            row[x] = static_cast<uint8_t>(x);
+            pixels.palette.push_back(colour);
+            break;
+        }
+    }
+    return pixels;
 }
 
 // A QImage's pixels as the layer holds them (Argb32), and back.
@@ -465,24 +478,36 @@ void GraphicsTest::rejectsGlyphOfWrongShape() {
 // ---- Stretching ----------------------------------------------------------------------------
 
 void GraphicsTest::stretchDropsAndRepeatsColumns_data() {
+    QTest::addColumn<int>("format");
     QTest::addColumn<int>("sourceWidth");
     QTest::addColumn<int>("destWidth");
     QTest::addColumn<QList<int>>("columns");
-    QTest::newRow("same size") << 3 << 3 << QList<int>{0, 1, 2};
-    QTest::newRow("halved") << 4 << 2 << QList<int>{0, 2};
-    QTest::newRow("5 to 3 drops 2 and 4") << 5 << 3 << QList<int>{0, 1, 3};
-    QTest::newRow("3 to 5 repeats") << 3 << 5 << QList<int>{0, 0, 1, 1, 2};
-    QTest::newRow("doubled") << 2 << 4 << QList<int>{0, 0, 1, 1};
-    QTest::newRow("to one column") << 7 << 1 << QList<int>{0};
+    // Every pixel format the layer holds: the glyphs' 32 bits, the photograph's 24 bits, and
+    // its 8-bit colour indices on a palette display.
+    const std::pair<const char*, vcl::TPixelFormat> formats[] = {{"32-bit", vcl::TPixelFormat::Argb32},
+                                                                  {"24-bit", vcl::TPixelFormat::Rgb24},
+                                                                  {"8-bit", vcl::TPixelFormat::Indexed8}};
+    for (const auto& [name, format] : formats) {
+        auto row = [&](const char* what) -> QTestData& { return QTest::addRow("%s, %s", name, what) << static_cast<int>(format); };
+        row("same size") << 3 << 3 << QList<int>{0, 1, 2};
+        row("halved") << 4 << 2 << QList<int>{0, 2};
+        row("5 to 3 drops 2 and 4") << 5 << 3 << QList<int>{0, 1, 3};
+        row("3 to 5 repeats") << 3 << 5 << QList<int>{0, 0, 1, 1, 2};
+        row("doubled") << 2 << 4 << QList<int>{0, 0, 1, 1};
+        row("to one column") << 7 << 1 << QList<int>{0};
+    }
 }
 
 void GraphicsTest::stretchDropsAndRepeatsColumns() {
+    QFETCH(int, format);
     QFETCH(int, sourceWidth);
     QFETCH(int, destWidth);
     QFETCH(QList<int>, columns);
-    const QImage stretched = Image(vcl::StretchNearest(Pixels(ColumnCoded(sourceWidth)), {destWidth, 1}));
-    QCOMPARE(stretched.width(), destWidth);
-    for (int x = 0; x < destWidth; ++x) QCOMPARE(qRed(stretched.pixel(x, 0)), columns[x] * 10);
+    const vcl::TPixelBuffer stretched =
+        vcl::StretchNearest(ColumnCodedPixels(sourceWidth, static_cast<vcl::TPixelFormat>(format)), {destWidth, 1});
+    QCOMPARE(stretched.width, destWidth);
+    QCOMPARE(static_cast<int>(stretched.format), format);
+    for (int x = 0; x < destWidth; ++x) QCOMPARE(qRed(stretched.PixelAt(x, 0)), columns[x] * 10);
 }
 
 void GraphicsTest::stretchedCheckerboardKeepsExactPixels() {
@@ -548,7 +573,7 @@ void GraphicsTest::drawStretchedCopesWithHugeDest() {
         vcl::DrawStretched(on, {0, 0, 2'000'000'000, 2'000'000'000}, Pixels(Checkerboard(2, 2)));
         vcl::DrawStretched(on, {50, 50, 10, 10}, Pixels(Checkerboard(2, 2)));  // off the canvas
         vcl::DrawStretched(on, {0, 0, 0, 4}, Pixels(Checkerboard(2, 2)));
-        vcl::DrawStretched(on, {-2'000'000'000, 0, 2'000'000'002, 4}, Pixels(ColumnCoded(3)));  // only x = 0, 1 show
+        vcl::DrawStretched(on, {-2'000'000'000, 0, 2'000'000'002, 4}, ColumnCodedPixels(3, vcl::TPixelFormat::Argb32));  // only x = 0, 1 show
     }
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)  // source (0, 0) of the checkerboard; the last column of the strip

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <utility>
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -37,22 +36,29 @@ QColor ToQColor(TColor color, const QPalette& system) {
 namespace {
 
 // A face that stands in for a missing one is narrowed by the layer's rule (StandInStretch).
-// Resolving the face and measuring the reference text are the dear part of a font, so each
-// face and size is measured once, only faces the rule narrows are measured at all, and the
-// face is resolved in the regular style that is measured anyway: each style and size resolved
-// is a font engine of its own that Qt loads and shapes with.
-int MeasuredStandInStretch(const QFont& font, const TFont& wanted) {
-    if (!NarrowedWhereMissing(wanted)) return 100;
-    static std::map<std::pair<QString, int>, int> measured;
-    const std::pair<QString, int> key(font.family(), font.pixelSize());
-    if (const auto known = measured.find(key); known != measured.end()) return known->second;
+// Resolving the face and measuring the reference text are the dear part of a font: each
+// style and size resolved is a font engine of its own that Qt loads and shapes with. So only
+// faces the rule narrows are measured at all, each once, in the regular style at the rule's
+// reference size (a font the window draws in); the width at another size is scaled from
+// there. Qt hints glyphs vertically only (fontconfig's slight hinting), so a text's width
+// grows in proportion to the size, to the pixel.
+int StandInReferenceWidth(const QFont& font) {
+    static std::map<QString, int> measured;  // 0: the face itself is there
+    if (const auto known = measured.find(font.family()); known != measured.end()) return known->second;
     QFont regular = font;
     regular.setBold(false);
-    int stretch = 100;
+    regular.setPixelSize(kStandInReferencePixels);
+    int width = 0;
     if (QFontInfo(regular).family().compare(font.family(), Qt::CaseInsensitive) != 0)
-        stretch = StandInStretch(wanted, QFontMetrics(regular).horizontalAdvance(QLatin1String(kStandInWidthReference)));
-    measured.emplace(key, stretch);
-    return stretch;
+        width = QFontMetrics(regular).horizontalAdvance(QLatin1String(kStandInWidthReference));
+    measured.emplace(font.family(), width);
+    return width;
+}
+
+int MeasuredStandInStretch(const QFont& font, const TFont& wanted) {
+    if (!NarrowedWhereMissing(wanted)) return 100;
+    const int width = StandInReferenceWidth(font);
+    return width > 0 ? StandInStretch(wanted, MulDiv(width, font.pixelSize(), kStandInReferencePixels)) : 100;
 }
 
 // The stretch is always set, 100 where nothing is narrowed: a font that leaves it unset
