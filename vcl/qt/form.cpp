@@ -24,6 +24,7 @@ public:
                        Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
         setAutoFillBackground(true);
         setPalette(WindowsPalette());
+        PrepareWindowManagerHints();
         // The control that gets the focus is reported, so that the form can give the focus
         // back to it when the window becomes active again (after a message box, for example).
         focusTracking_ = QObject::connect(qApp, &QApplication::focusChanged, [this](QWidget*, QWidget* now) {

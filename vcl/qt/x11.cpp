@@ -36,10 +36,15 @@ struct X11Window {
     xcb_window_t id = 0;
 };
 
-X11Window NativeWindowOf(const QWidget& window) {
+xcb_connection_t* Connection() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (x11 == nullptr || x11->connection() == nullptr || !window.testAttribute(Qt::WA_WState_Created)) return {};
-    return {x11->connection(), static_cast<xcb_window_t>(window.winId())};
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+X11Window NativeWindowOf(const QWidget& window) {
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr || !window.testAttribute(Qt::WA_WState_Created)) return {};
+    return {connection, static_cast<xcb_window_t>(window.winId())};
 }
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
@@ -51,12 +56,47 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
     return atom;
 }
 
+// The atom _MOTIF_WM_HINTS of one connection: asked for once, its answer collected when needed.
+class MotifHintsAtom {
+public:
+    void Ask(xcb_connection_t* connection) {
+        if (connection == asked_) return;
+        asked_ = connection;
+        cookie_ = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(kName)), kName);
+        xcb_flush(connection);
+        answered_ = false;
+    }
+    xcb_atom_t Of(xcb_connection_t* connection) {
+        Ask(connection);
+        if (!answered_) {
+            answered_ = true;
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie_, nullptr);
+            atom_ = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+            std::free(reply);
+        }
+        return atom_;
+    }
+
+private:
+    static constexpr char kName[] = "_MOTIF_WM_HINTS";
+    xcb_connection_t* asked_ = nullptr;
+    xcb_intern_atom_cookie_t cookie_{};
+    bool answered_ = false;
+    xcb_atom_t atom_ = XCB_ATOM_NONE;
+};
+
+MotifHintsAtom g_motifHints;
+
 }  // namespace
+
+void PrepareWindowManagerHints() {
+    if (xcb_connection_t* connection = Connection()) g_motifHints.Ask(connection);
+}
 
 void AskForFrameWithoutResizeHandles(QWidget& window) {
     X11Window native = NativeWindowOf(window);
     if (native.connection == nullptr) return;
-    xcb_atom_t hints = Atom(native.connection, "_MOTIF_WM_HINTS");
+    xcb_atom_t hints = g_motifHints.Of(native.connection);
     if (hints == XCB_ATOM_NONE) return;
     const uint32_t value[5] = {
         kMwmHintsFunctions | kMwmHintsDecorations,

@@ -10,6 +10,10 @@ class QWidget;
 
 namespace vcl::qt {
 
+// Asks the server ahead for what AskForFrameWithoutResizeHandles needs, so that its answer is
+// there by the time the window is made and nothing waits for it then.
+void PrepareWindowManagerHints();
+
 // The frame has no resize handles, while maximising and restoring stay allowed. Window managers
 // allow maximise only to windows they may resize, so the frame keeps the resize function; with
 // the size hints of KeepSizeWhileDragged it cannot be dragged to another size.
