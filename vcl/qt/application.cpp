@@ -152,6 +152,19 @@ bool ScreenCanBePainted() {
     return QGuiApplication::platformName() != QLatin1String("xcb") || screen == nullptr || screen->depth() >= 15;
 }
 
+// Qt's X11 platform cannot paint on a display of 8 bits per pixel. There the application is
+// made a second time, on the palette platform; deciding after the first start costs other
+// displays nothing, where asking the display beforehand would cost every start a connection.
+void RestartOnPaletteDisplay(std::optional<QtApplication>& application, int& argc, char** argv) {
+    application.reset();
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", kPalettePlatform);
+    application.emplace(argc, argv);
+    // As it was, for whatever starts later.
+    if (platform.isNull()) qunsetenv("QT_QPA_PLATFORM");
+    else qputenv("QT_QPA_PLATFORM", platform);
+}
+
 std::string FileNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -221,11 +234,8 @@ int RunToolkit(int argc, char** argv, const std::function<int()>& body) {
     static char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : name, nullptr};
     static int qtArgc = 1;
     std::optional<qt::PlatformStartMessages> platformStart(std::in_place);
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    const bool palette = qt::ChoosePaletteDisplayWhereNeeded();
-    qt::QtApplication application(qtArgc, qtArgv);
-    if (palette && platform.isNull()) qunsetenv("QT_QPA_PLATFORM");  // as it was, for whatever starts later
-    if (palette && !platform.isNull()) qputenv("QT_QPA_PLATFORM", platform);
+    std::optional<qt::QtApplication> application(std::in_place, qtArgc, qtArgv);
+    if (qt::NeedsPaletteDisplay()) qt::RestartOnPaletteDisplay(application, qtArgc, qtArgv);
     platformStart.reset();
     if (!qt::ScreenCanBePainted()) {
         std::fprintf(stderr,

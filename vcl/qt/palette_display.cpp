@@ -17,6 +17,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QWindow>
 #include <qpa/qplatformbackingstore.h>
 #include <qpa/qplatformintegration.h>
@@ -205,18 +206,10 @@ private:
 
 }  // namespace
 
-bool ChoosePaletteDisplayWhereNeeded() {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && platform != "xcb") return false;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    bool eightBits = false;
-    if (xcb_connection_has_error(connection) == 0) {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-        eightBits = screen != nullptr && screen->root_depth == 8;
-    }
-    xcb_disconnect(connection);
-    if (eightBits) qputenv("QT_QPA_PLATFORM", kPalettePlatform);
-    return eightBits;
+bool NeedsPaletteDisplay() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr && screen->depth() == 8;
 }
 
 }  // namespace vcl::qt

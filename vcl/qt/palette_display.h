@@ -7,8 +7,8 @@ namespace vcl::qt {
 
 inline constexpr char kPalettePlatform[] = "kwpalette";
 
-// Before the Qt application is made: when Qt would open X11 (QT_QPA_PLATFORM unset or "xcb")
-// on a display of 8 bits per pixel, QT_QPA_PLATFORM becomes kPalettePlatform. True then.
-bool ChoosePaletteDisplayWhereNeeded();
+// Once the Qt application is made: true when it runs on Qt's X11 platform on a display of 8
+// bits per pixel, where it has to be made again on kPalettePlatform.
+bool NeedsPaletteDisplay();
 
 }  // namespace vcl::qt
