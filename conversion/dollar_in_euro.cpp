@@ -127,6 +127,15 @@ ConversionOutcome TryDollarInEuro(std::string_view amount, std::string_view rate
     return outcome;
 }
 
+FixedRateConversion::FixedRateConversion(std::string_view rate) : separator_(DecimalSeparator()) {
+    rate_outcome_ = {ReadDoubleBits(rate, rate_bits_), rate};
+}
+
+ConversionOutcome FixedRateConversion::Convert(std::string_view amount, char* result, size_t& length) const {
+    if (rate_outcome_.error != Error::kNone) return rate_outcome_;
+    return ConvertAmount(amount.empty() ? kZeroAmount : amount, rate_bits_, separator_, result, length);
+}
+
 ConversionOutcome GeneralDollarInEuro(std::string_view amount, uint64_t rate_bits, char* result, size_t& length) {
     uint64_t amount_bits = 0;
     if (const Error error = ReadDoubleBits(amount, amount_bits); error != Error::kNone) return {error, amount};

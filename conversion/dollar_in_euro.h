@@ -44,6 +44,22 @@ struct ConversionOutcome {
 };
 ConversionOutcome TryDollarInEuro(std::string_view amount, std::string_view rate, std::string& result);
 
+// TryDollarInEuro for a caller that converts amount after amount at one rate text, with the
+// decimal separator that holds when it is made (the batch converter): the rate is read once,
+// and each result goes straight into the caller's buffer (room for kResultCapacity bytes),
+// its length to length. Each amount gives what TryDollarInEuro gives, the rate's error
+// included; the rate text must outlive the object, as the outcome may name it.
+class FixedRateConversion {
+public:
+    explicit FixedRateConversion(std::string_view rate);
+    ConversionOutcome Convert(std::string_view amount, char* result, size_t& length) const;
+
+private:
+    char separator_;
+    uint64_t rate_bits_ = 0;
+    ConversionOutcome rate_outcome_;
+};
+
 // The general path alone, on an amount text that is not empty and the rate's double bits:
 // every amount, by the extended arithmetic step by step. The result text goes to result
 // (room for kResultCapacity bytes) and its length to length; nothing is written on an error.

@@ -99,15 +99,17 @@ void EmitHexEscape(unsigned char byte, const std::function<void(std::string_view
 }
 
 // The conversion of one amount line: its result, or its error in the "ClassName: Message"
-// form, written around the line without a copy of it, and the line end. A result goes out
-// with its line end in one piece. True when the line converted.
-bool ConvertLine(std::string_view amount, std::string& result, OutputWriter& out) {
+// form, written around the line without a copy of it, and the line end. A result is written
+// straight into the output, with its line end. True when the line converted.
+bool ConvertLine(std::string_view amount, const conversion::FixedRateConversion& conversion, OutputWriter& out) {
     using Error = conversion::ConversionOutcome::Error;
-    const conversion::ConversionOutcome outcome = conversion::TryDollarInEuro(amount, kRateText, result);
+    char* result = out.Reserve(conversion::kResultCapacity + 1);
+    size_t length = 0;
+    const conversion::ConversionOutcome outcome = conversion.Convert(amount, result, length);
     switch (outcome.error) {
         case Error::kNone:
-            result += '\n';
-            out.Write(result);
+            result[length] = '\n';
+            out.Commit(length + 1);
             return true;
         case Error::kNotANumber:
             out.Write(conversion::EConvertError::kClassName);
@@ -239,6 +241,11 @@ void OutputWriter::Write(std::string_view text) {
     used_ += text.size();
 }
 
+char* OutputWriter::Reserve(size_t size) {
+    if (size > buffer_.size() - used_) Flush();
+    return buffer_.data() + used_;
+}
+
 void OutputWriter::WriteInput(std::string_view bytes) {
     if (escape_controls_) {
         EscapeControls(bytes, [this](std::string_view piece) { Write(piece); });
@@ -354,11 +361,12 @@ std::string_view UsageText() {
 }
 
 ExitStatus ConvertLines(LineReader& in, OutputWriter& out) {
+    // The rate is read once, with the separator set for the whole run.
+    const conversion::FixedRateConversion conversion(kRateText);
     std::string_view amount;
-    std::string result;
     ExitStatus status = kAllConverted;
     while (in.Next(amount)) {
-        if (!ConvertLine(amount, result, out)) status = kSomeFailed;
+        if (!ConvertLine(amount, conversion, out)) status = kSomeFailed;
     }
     out.Flush();
     return status;

@@ -71,6 +71,10 @@ public:
     OutputWriter(int fd, bool escape_controls);
     void Write(std::string_view text);
     void WriteInput(std::string_view bytes);
+    // Room for up to size bytes (less than 64 KiB) after what was written, flushing first when
+    // the buffer has less; Commit(count) then takes the first count bytes written there.
+    char* Reserve(size_t size);
+    void Commit(size_t count) { used_ += count; }
     void Flush();
     // Flush for the out-of-memory exit: reports nothing and allocates nothing.
     void FlushQuietly() noexcept;

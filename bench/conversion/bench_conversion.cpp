@@ -90,7 +90,7 @@ void DollarInEuro(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kAmounts));
 }
 
-// The direct entry the batch converter calls: no exception, no copy of the texts.
+// The direct entry: no exception, no copy of the texts.
 void TryDollarInEuro(benchmark::State& state) {
     const std::vector<std::string>& amounts = Amounts();
     std::string result;
@@ -98,6 +98,22 @@ void TryDollarInEuro(benchmark::State& state) {
         for (const std::string& amount : amounts) {
             benchmark::DoNotOptimize(conversion::TryDollarInEuro(amount, "0,78", result));
             benchmark::DoNotOptimize(result.data());
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kAmounts));
+}
+
+// What the batch converter calls for each line: the rate read once, the result written into
+// the caller's buffer.
+void FixedRateConversion(benchmark::State& state) {
+    const std::vector<std::string>& amounts = Amounts();
+    const conversion::FixedRateConversion conversion("0,78");
+    char result[conversion::kResultCapacity];
+    size_t length = 0;
+    for (auto _ : state) {
+        for (const std::string& amount : amounts) {
+            benchmark::DoNotOptimize(conversion.Convert(amount, result, length));
+            benchmark::DoNotOptimize(result);
         }
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kAmounts));
@@ -167,6 +183,7 @@ BENCHMARK(FloatToStrF);
 BENCHMARK(BaselineSnprintf);
 BENCHMARK(DollarInEuro);
 BENCHMARK(TryDollarInEuro);
+BENCHMARK(FixedRateConversion);
 BENCHMARK(BaselineConversion);
 BENCHMARK(BaselineFastFloatConversion);
 
@@ -236,7 +253,7 @@ int main(int argc, char** argv) {
     std::cout << "\nRatios of medians (CPU time, same amounts; glibc in the \"C\" locale, fast_float with the comma):\n";
     reporter.PrintRatio("StrToFloat", "BaselineStrtod");
     reporter.PrintRatio("FloatToStrF", "BaselineSnprintf");
-    for (const char* conversion : {"DollarInEuro", "TryDollarInEuro"}) {
+    for (const char* conversion : {"DollarInEuro", "TryDollarInEuro", "FixedRateConversion"}) {
         reporter.PrintRatio(conversion, "BaselineConversion");
         reporter.PrintRatio(conversion, "BaselineFastFloatConversion");
     }

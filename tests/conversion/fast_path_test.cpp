@@ -222,5 +222,36 @@ TEST(TryDollarInEuro, SeesEveryChangeOfRateAndSeparator) {
     EXPECT_EQ(result, "alt");  // an error leaves the result alone
 }
 
+// The rate read once gives, for every amount, what TryDollarInEuro gives: the result, or the
+// error with the text it names, the rate's own first; both paths, empty amounts, overflows.
+TEST(FixedRateConversion, GivesWhatTryDollarInEuroGives) {
+    const std::vector<std::string> amounts = {"12,50", "", "-0", "1875,25", "0,005", "  7 ", "1E3", "-1,5E-2",
+                                              "128205127,57", "1E309", "1E4933", "1.5", "12,50 \xE2\x82\xAC", "x"};
+    auto described = [](const ConversionOutcome& outcome, std::string_view text) {
+        switch (outcome.error) {
+        case ConversionOutcome::Error::kNone: return "result " + std::string(text);
+        case ConversionOutcome::Error::kOverflow: return "overflow " + std::string(outcome.invalid_text);
+        case ConversionOutcome::Error::kNotANumber: return "not a number " + std::string(outcome.invalid_text);
+        }
+        return std::string("?");
+    };
+    for (const char separator : {',', '.'}) {
+        SetDecimalSeparator(separator);
+        for (const std::string_view rate : {"0,78", "0.78", "1E400", "x"}) {
+            const FixedRateConversion fixed(rate);
+            for (const std::string& amount : amounts) {
+                std::string expected_text;
+                const ConversionOutcome expected = TryDollarInEuro(amount, rate, expected_text);
+                char text[kResultCapacity];
+                size_t length = 0;
+                const ConversionOutcome outcome = fixed.Convert(amount, text, length);
+                EXPECT_EQ(described(outcome, std::string_view(text, length)), described(expected, expected_text))
+                    << "amount \"" << amount << "\", rate " << rate << ", separator " << separator;
+            }
+        }
+    }
+    SetDecimalSeparator(',');
+}
+
 }  // namespace
 }  // namespace conversion

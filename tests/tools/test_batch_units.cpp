@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,32 @@ TEST(OutputWriter, WritesSmallAndLargePiecesInOrder) {
         writer.Flush();
     }
     const std::string expected = "9,75\n" + large + "\n" + std::string(65535, 'y') + "z";
+    std::string written(expected.size() + 1, '\0');
+    ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+    ASSERT_EQ(read(fd, written.data(), static_cast<unsigned>(written.size())), static_cast<ssize_t>(expected.size()));
+    written.resize(expected.size());
+    EXPECT_EQ(written, expected);
+    close(fd);
+}
+
+// Results written straight into the buffer, across its end: each goes out whole, in order.
+TEST(OutputWriter, ReservedRoomGoesOutInOrderAcrossTheBufferEnd) {
+    const int fd = OpenScratchFile();
+    ASSERT_GE(fd, 0);
+    std::string expected;
+    {
+        batch::OutputWriter writer(fd);
+        for (int line = 0; line < 20000; ++line) {
+            const std::string text = std::to_string(line) + ",75\n";
+            char* room = writer.Reserve(17);
+            std::copy(text.begin(), text.end(), room);
+            room[text.size()] = '#';  // room reserved but not taken
+            writer.Commit(text.size());
+            if (line % 1000 == 0) writer.Write("-\n");
+            expected += text + (line % 1000 == 0 ? "-\n" : "");
+        }
+        writer.Flush();
+    }
     std::string written(expected.size() + 1, '\0');
     ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
     ASSERT_EQ(read(fd, written.data(), static_cast<unsigned>(written.size())), static_cast<ssize_t>(expected.size()));
