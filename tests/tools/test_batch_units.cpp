@@ -129,6 +129,15 @@ TEST(LineReader, ReportsAReadErrorAsIoError) {
     close(unreadable);
 }
 
+// What a scratch file holds, read from its start: at most one byte more than expected.
+std::string WrittenTo(int fd, size_t expected) {
+    std::string written(expected + 1, '\0');
+    if (lseek(fd, 0, SEEK_SET) != 0) return "<cannot seek>";
+    const auto count = read(fd, written.data(), static_cast<unsigned>(written.size()));
+    written.resize(count < 0 ? 0 : static_cast<size_t>(count));
+    return written;
+}
+
 TEST(OutputWriter, WritesSmallAndLargePiecesInOrder) {
     const int fd = OpenScratchFile();
     ASSERT_GE(fd, 0);
@@ -143,11 +152,7 @@ TEST(OutputWriter, WritesSmallAndLargePiecesInOrder) {
         writer.Flush();
     }
     const std::string expected = "9,75\n" + large + "\n" + std::string(65535, 'y') + "z";
-    std::string written(expected.size() + 1, '\0');
-    ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
-    ASSERT_EQ(read(fd, written.data(), static_cast<unsigned>(written.size())), static_cast<ssize_t>(expected.size()));
-    written.resize(expected.size());
-    EXPECT_EQ(written, expected);
+    EXPECT_EQ(WrittenTo(fd, expected.size()), expected);
     close(fd);
 }
 
@@ -169,11 +174,7 @@ TEST(OutputWriter, ReservedRoomGoesOutInOrderAcrossTheBufferEnd) {
         }
         writer.Flush();
     }
-    std::string written(expected.size() + 1, '\0');
-    ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
-    ASSERT_EQ(read(fd, written.data(), static_cast<unsigned>(written.size())), static_cast<ssize_t>(expected.size()));
-    written.resize(expected.size());
-    EXPECT_EQ(written, expected);
+    EXPECT_EQ(WrittenTo(fd, expected.size()), expected);
     close(fd);
 }
 
