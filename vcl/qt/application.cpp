@@ -40,25 +40,49 @@ namespace vcl::qt {
 
 namespace {
 
-// The character a key press types, as the accelerator rule sees it: the key's text when it
-// is printable, else (Alt held) the letter of the key.
-std::string TypedCharacter(const QKeyEvent& event) {
-    QString text = event.text();
-    if (!text.isEmpty() && text.at(0).unicode() >= 0x20 && text.at(0).unicode() != 0x7F) return text.toStdString();
-    int key = event.key();
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
-        char letter = static_cast<char>('a' + (key - Qt::Key_A));
-        if (event.modifiers() & Qt::ShiftModifier) letter = static_cast<char>(letter - 'a' + 'A');
-        return std::string(1, letter);
+TKeyCode KeyCodeOf(int key) {
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return TKeyCode::Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return TKeyCode::Enter;
+    case Qt::Key_Space: return TKeyCode::Space;
+    case Qt::Key_Left: return TKeyCode::Left;
+    case Qt::Key_Up: return TKeyCode::Up;
+    case Qt::Key_Right: return TKeyCode::Right;
+    case Qt::Key_Down: return TKeyCode::Down;
+    default: break;
     }
-    return {};
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return LetterKey(static_cast<char>('A' + (key - Qt::Key_A)));
+    return TKeyCode::None;
 }
+
+}  // namespace
 
 TKeyPress KeyPressOf(const QKeyEvent& event) {
     const Qt::KeyboardModifiers modifiers = event.modifiers();
-    return {TypedCharacter(event), (modifiers & Qt::ShiftModifier) != 0, (modifiers & Qt::ControlModifier) != 0,
-            (modifiers & Qt::AltModifier) != 0};
+    TKeyPress key;
+    key.code = KeyCodeOf(event.key());
+    key.text = event.text().toStdString();
+    // Qt reports Shift+Tab as a key of its own, Backtab.
+    key.shift = (modifiers & Qt::ShiftModifier) != 0 || event.key() == Qt::Key_Backtab;
+    key.ctrl = (modifiers & Qt::ControlModifier) != 0;
+    key.alt = (modifiers & Qt::AltModifier) != 0;
+    key.repeat = event.isAutoRepeat();
+    return key;
 }
+
+TFocusReason FocusReasonOf(const QFocusEvent& event) {
+    switch (event.reason()) {
+    case Qt::MouseFocusReason:
+        return (QGuiApplication::mouseButtons() & Qt::LeftButton) ? TFocusReason::LeftPress : TFocusReason::Other;
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason: return TFocusReason::Tab;
+    default: return TFocusReason::Other;
+    }
+}
+
+namespace {
 
 // The form whose window receives a key press, when it may take keys now: shown, enabled and
 // not under another window's modal box.
@@ -205,8 +229,11 @@ QtApplication::~QtApplication() = default;
 bool QtApplication::notify(QObject* receiver, QEvent* event) {
     try {
         if (event->type() == QEvent::KeyPress) {
+            // The window menu's Alt+Space is the window manager's: it never reaches a control.
             TCustomForm* form = FormTakingKeys(receiver);
-            if (form != nullptr && form->PreviewKey(KeyPressOf(*static_cast<QKeyEvent*>(event)))) return true;
+            auto* target = dynamic_cast<TWinControl*>(ControlOf(receiver));
+            if (form != nullptr && form->KeyPreview(target, KeyPressOf(*static_cast<QKeyEvent*>(event))) != TKeyResult::Pass)
+                return true;
         }
         const bool handled = QApplication::notify(receiver, event);
         ListenToLocale1AfterPaint(*event);

@@ -66,7 +66,7 @@ public:
     TColor Color() const { return color_; }
 
     void Attach(HWND hwnd);
-    // Every message of the window passes here first; the default reports the focus.
+    // Every message of the window passes here first; the default reports the focus and the keys.
     virtual LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void InvalidateArea(const TRect& area);
 
@@ -80,6 +80,8 @@ protected:
     void Subclass();
     LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
     void PaintChildren(HDC dc, const RECT& update);
+    // Why the window is getting the focus now (WM_SETFOCUS).
+    virtual TFocusReason FocusReason() const { return TFocusReason::Other; }
 
     void ApplyBounds(const TRect& bounds);
     void ApplyVisible(bool visible);
@@ -170,9 +172,6 @@ public:
     bool ShownAndEnabled() const override;
     void SetTabOrder(const std::vector<TWinControlPeer*>& order) override;
 
-    // Tab, Shift+Tab and the arrow keys on buttons: the focus moves from the control of `from`
-    // along the layer's tab list.
-    void SelectNext(HWND from, bool forward);
     void FocusWhenActive(WindowPeer* peer);
     void Forget(WindowPeer* peer);
     bool IsMainForm() const;
@@ -180,7 +179,6 @@ public:
 
 private:
     LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
-    LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
 
     TCustomForm& form_;
     WindowPeer* pendingFocus_ = nullptr;
@@ -205,10 +203,13 @@ public:
     std::string Text() const override;
     void SetText(const std::string& text) override;
     void SetReadOnly(bool readOnly) override;
+    void SelectAll() override;
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     void MakeHandle(HWND parent) override;
+    // A press of the left button places the caret.
+    TFocusReason FocusReason() const override { return pressing_ ? TFocusReason::LeftPress : TFocusReason::Other; }
 
 private:
     std::wstring text_;  // until the handle exists
@@ -221,16 +222,15 @@ public:
     explicit ButtonPeer(TBitBtn& button);
     void SetCaption(const std::string& caption) override;
     void SetGlyph(const TPixelBuffer* glyph) override;
+    void SetDown(bool down) override;
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // Activation by a click or Space (BN_CLICKED) or Enter.
-    void Clicked();
     void Draw(const DRAWITEMSTRUCT& item);
 
 protected:
     void MakeHandle(HWND parent) override;
 
 private:
-    bool OnKey(WPARAM key);
+    bool Over(LPARAM lParam) const;
 
     TBitBtn& button_;
     std::wstring caption_;
