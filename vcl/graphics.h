@@ -53,9 +53,7 @@ public:
     void LoadFromFile(const std::string& path);
 };
 
-// A device-independent bitmap read from BMP bytes (with or without the 14-byte file header):
-// uncompressed, 4 bits per pixel (16 colours, as the glyphs are) or 32 bits per pixel with the
-// alpha in the fourth byte (as the window icon is), bottom-up and top-down rows.
+// A device-independent bitmap read from BMP bytes (ReadBmp, vcl/bmp.h).
 class TBitmap : public TGraphic {
 public:
     int Width() const override { return image_.width; }
