@@ -17,6 +17,11 @@ namespace {
 
 int g_startupShowMode = 10;
 
+TProgramInfo& Info() {
+    static TProgramInfo info;
+    return info;
+}
+
 constexpr int kShowMaximized = 3;
 constexpr int kShowMinNoActive = 7;
 
@@ -60,6 +65,9 @@ std::string ErrorDisplayText(const std::string& message) {
     return message;
 }
 
+void SetProgramInfo(TProgramInfo info) { Info() = std::move(info); }
+const TProgramInfo& ProgramInfo() { return Info(); }
+
 void SetStartupShowMode(int mode) { g_startupShowMode = mode; }
 int StartupShowMode() { return g_startupShowMode; }
 
@@ -73,7 +81,7 @@ void HandleEventException(TObject* sender) {
     } catch (...) {
         // Nothing may leave towards the toolkit: an error without an application object, or
         // one raised by the error display itself, can only be reported on standard error.
-        std::fputs("Kurswandler: Fehler, der nicht angezeigt werden kann\n", stderr);
+        std::fprintf(stderr, "%s: Fehler, der nicht angezeigt werden kann\n", Info().name.c_str());
     }
 }
 
@@ -82,7 +90,7 @@ TApplication::TApplication()
       self_(std::make_shared<TApplication*>(this)) {
     Application = this;
     RegisterLayerClasses();
-    backend::ApplicationCreated(title_);
+    backend::ApplicationCreated(title_, Info());
 }
 
 TApplication::~TApplication() {

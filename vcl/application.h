@@ -1,9 +1,9 @@
 // The application object and the program's start and end.
 //
-//   int main(int argc, char** argv) { return vcl::StartProgram(argc, argv, Program); }
+//   int main(int argc, char** argv) { return vcl::StartProgram(argc, argv, kProgramInfo, Program); }
 //   void Program() { Application->Initialize(); Application->CreateForm(Form1); Application->Run(); }
 //
-// StartProgram reads the number settings, opens the toolkit (no display: one line on stderr,
+// StartProgram takes the program's information, reads the number settings, opens the toolkit (no display: one line on stderr,
 // exit 1), makes the application object (its title from the executable's name) and registers
 // the picture kinds; an exception out of the program body shows the start-up error box and
 // exits 1; otherwise every window is hidden, the application with its forms is destroyed
@@ -28,6 +28,19 @@ std::string TitleFromExecutablePath(std::string_view path);
 // (letters, digits, ":", "?", every byte above 127).
 //   "abc" -> "abc."   "Fertig." -> "Fertig."   "Halt!" -> "Halt!"   "" -> ""
 std::string ErrorDisplayText(const std::string& message);
+
+// What a program tells the layer about itself; the layer knows no program of its own.
+struct TProgramInfo {
+    std::string name;       // in the lines it writes to standard error: "Kurswandler: ..."
+    std::string desktopId;  // the desktop entry the windows belong to (Wayland app_id), or ""
+    // The window icon: an icon resource where the system keeps icons as resources (Win32),
+    // else one 32-bit bitmap resource a size.
+    std::string iconResource;
+    std::vector<std::string> iconBitmaps;
+};
+// The program's information, from StartProgram (a test sets it before its application object).
+void SetProgramInfo(TProgramInfo info);
+const TProgramInfo& ProgramInfo();
 
 // Seam for the tests: the start-up show mode (10 unless set: Linux passes none).
 void SetStartupShowMode(int mode);
@@ -85,7 +98,7 @@ void TApplication::CreateForm(T*& reference) {
     AddForm(form);
 }
 
-int StartProgram(int argc, char** argv, void (*program)());
+int StartProgram(int argc, char** argv, const TProgramInfo& info, void (*program)());
 // The part after the toolkit is open (the tests' application already is).
 int RunProgram(void (*program)());
 

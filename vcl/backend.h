@@ -57,6 +57,7 @@ class TImage;
 class TLabel;
 class TPanel;
 struct TFont;
+struct TProgramInfo;
 
 // A surface the neutral code draws pictures on while a peer paints.
 class TCanvas {
@@ -212,11 +213,11 @@ int ScreenColorDepth();      // bits per pixel of the primary screen
 TRect PrimaryScreen();       // the whole primary display
 
 // ---- The program -----------------------------------------------------------------------------
-// Opens the toolkit (display, application object), runs body and returns its result; when no
-// display can be opened, one line on standard error and 1.
-int RunToolkit(int argc, char** argv, const std::function<int()>& body);
-// Called once the application object exists: the task-bar title and icon.
-void ApplicationCreated(const std::string& title);
+// Opens the toolkit (display, application object) for the program, runs body and returns its
+// result; when no display can be opened, one line on standard error, named by the program, and 1.
+int RunToolkit(int argc, char** argv, const TProgramInfo& program, const std::function<int()>& body);
+// Called once the application object exists: the task-bar title and the program's icon.
+void ApplicationCreated(const std::string& title, const TProgramInfo& program);
 // The name the toolkit gives the program (the title, once the application object set it).
 std::string ApplicationName();
 // Hides every top-level window of the program (the end of the program).
@@ -234,8 +235,8 @@ void ReleaseMouse();
 // afterwards. Where no box can be shown, the text goes to standard error as one line.
 int ShowMessageBox(const std::string& caption, const std::string& text, TMessageIcon icon);
 
-// The bytes of a resource compiled into the program, named as the layout and the layer name
-// it (":/resources/BBHELP.bmp"); false when there is none.
+// The bytes of a resource compiled into the program, by its name, the file name it was made
+// from ("BBHELP.bmp", "geld.jpg"); false when there is none.
 bool ReadResource(const std::string& name, std::string& bytes);
 // The executable's full path.
 std::string ExecutablePath();

@@ -11,14 +11,14 @@ namespace {
 
 struct KindDefaults {
     const char* caption;
-    const char* glyphResource;
+    const char* glyphResource;  // the layer's own resources, which every program carries
 };
 
 KindDefaults DefaultsOf(TBitBtnKind kind) {
     switch (kind) {
-    case TBitBtnKind::bkRetry: return {"&Wiederholen", ":/resources/BBRETRY.bmp"};
-    case TBitBtnKind::bkHelp: return {"&Hilfe", ":/resources/BBHELP.bmp"};
-    case TBitBtnKind::bkClose: return {"&Schließen", ":/resources/BBCLOSE.bmp"};
+    case TBitBtnKind::bkRetry: return {"&Wiederholen", "BBRETRY.bmp"};
+    case TBitBtnKind::bkHelp: return {"&Hilfe", "BBHELP.bmp"};
+    case TBitBtnKind::bkClose: return {"&Schließen", "BBCLOSE.bmp"};
     case TBitBtnKind::bkCustom: break;
     }
     return {"", nullptr};

@@ -7,7 +7,7 @@
 //     ClientWidth = 265                   integer
 //     BorderStyle = bsSingle              identifier (enum value, colour, True/False, handler)
 //     Font.Style = [fsBold]               set of identifiers
-//     Picture.Data = ('TJPEGImage' ':/resources/geld.jpg')   list of values
+//     Picture.Data = ('TJPEGImage' 'res:geld.jpg')           list of values
 //     object LblDollar: TLabel ... end    owned child
 //   end
 // Reading creates each child by its class name, sets each property by name, binds each

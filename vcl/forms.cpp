@@ -116,8 +116,8 @@ std::string Simplified(const std::string& text) {
 }  // namespace
 
 void TCustomForm::NameFieldsByTheirRows() {
-    // For a screen reader each edit field is labelled by the labels on its row, left to right:
-    // "Betrag in US-Dollar $:", or "Kurs: 1 US-Dollar = … Euro" around the rate.
+    // For a screen reader each edit field is labelled by the labels on its row, left to right,
+    // joined by " … " where the field stands between them ("Kurs: … Euro").
     for (TControl* control : Controls()) {
         auto* field = dynamic_cast<TEdit*>(control);
         if (field == nullptr) continue;

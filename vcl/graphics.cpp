@@ -26,7 +26,7 @@ std::string ReadFileBytes(const std::string& path) {
 }  // namespace
 
 bool ReadPictureBytes(const std::string& path, std::string& bytes) {
-    if (path.starts_with(":/")) return backend::ReadResource(path, bytes);
+    if (path.starts_with(kResourcePrefix)) return backend::ReadResource(path.substr(std::size(kResourcePrefix) - 1), bytes);
     std::ifstream file(path, std::ios::binary);
     if (!file) return false;
     std::ostringstream content;

@@ -46,9 +46,10 @@ int RunProgram(void (*program)()) {
     return exitCode;
 }
 
-int StartProgram(int argc, char** argv, void (*program)()) {
+int StartProgram(int argc, char** argv, const TProgramInfo& info, void (*program)()) {
+    SetProgramInfo(info);
     conversion::GetFormatSettings();
-    return backend::RunToolkit(argc, argv, [program] { return RunProgram(program); });
+    return backend::RunToolkit(argc, argv, ProgramInfo(), [program] { return RunProgram(program); });
 }
 
 }  // namespace vcl

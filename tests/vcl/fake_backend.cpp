@@ -176,8 +176,8 @@ int ScreenPixelsPerInch() { return 96; }
 int ScreenColorDepth() { return 24; }
 TRect PrimaryScreen() { return kScreen; }
 
-int RunToolkit(int, char**, const std::function<int()>& body) { return body(); }
-void ApplicationCreated(const std::string& title) { g_applicationName = title; }
+int RunToolkit(int, char**, const TProgramInfo&, const std::function<int()>& body) { return body(); }
+void ApplicationCreated(const std::string& title, const TProgramInfo&) { g_applicationName = title; }
 std::string ApplicationName() { return g_applicationName; }
 void HideAllWindows() {}
 void RunEventLoop() { RunPosted(); }
@@ -190,11 +190,9 @@ int ShowMessageBox(const std::string& caption, const std::string& text, TMessage
     return 1;
 }
 
-// ":/resources/BBHELP.bmp" is resources/BBHELP.bmp of the source tree.
+// "BBHELP.bmp" is resources/BBHELP.bmp of the source tree.
 bool ReadResource(const std::string& name, std::string& bytes) {
-    static const std::string prefix = ":/";
-    if (name.rfind(prefix, 0) != 0) return false;
-    bytes = SourceFile(name.substr(prefix.size()));
+    bytes = SourceFile("resources/" + name);
     return !bytes.empty();
 }
 

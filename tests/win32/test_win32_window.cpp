@@ -160,6 +160,7 @@ class Win32Window : public ::testing::Test {
 protected:
     void SetUp() override {
         conversion::SetDecimalSeparator(',');
+        vcl::SetProgramInfo(kKurswandlerProgram);  // as the program's start does
         app_ = std::make_unique<vcl::TApplication>();
         vcl::RegisterJpegPictureKind();
         app_->CreateForm(Form1);

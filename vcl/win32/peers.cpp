@@ -235,7 +235,7 @@ bool WindowPeer::HasFocus() const { return hwnd_ != nullptr && GetFocus() == hwn
 // ---- The form -----------------------------------------------------------------------------------
 
 FormPeer::FormPeer(TCustomForm& form) : Windowed(form), form_(form) {
-    RegisterOwnClass(L"TForm", 0, LoadIconW(Instance(), L"MAINICON"));
+    RegisterOwnClass(L"TForm", 0, ProgramIcon(ProgramInfo()));
     color_ = clBtnFace;
     CreateWindowExW(kFormExStyle, L"TForm", L"", kFormStyle, 0, 0, 0, 0, ApplicationWindow(), nullptr, Instance(), static_cast<WindowPeer*>(this));
     if (hwnd_ == nullptr) throw EOutOfResources("Fehler beim Erzeugen eines Fensters");

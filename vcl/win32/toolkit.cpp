@@ -122,7 +122,7 @@ HWND MakeApplicationWindow() {
     info.cbSize = sizeof info;
     info.lpfnWndProc = ApplicationProc;
     info.hInstance = Instance();
-    info.hIcon = LoadIconW(Instance(), L"MAINICON");
+    info.hIcon = ProgramIcon(ProgramInfo());
     info.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     info.lpszClassName = L"TApplication";
     if (RegisterClassExW(&info) == 0) throw EOutOfResources("Fehler beim Erzeugen einer Fensterklasse");
@@ -230,6 +230,11 @@ bool IsLayerKey(WPARAM key) {
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
+HICON ProgramIcon(const TProgramInfo& program) {
+    if (program.iconResource.empty()) return nullptr;
+    return LoadIconW(Instance(), Widen(program.iconResource).c_str());
+}
+
 HWND ApplicationWindow() {
     static const HWND window = MakeApplicationWindow();
     return window;
@@ -318,7 +323,7 @@ int ScreenPixelsPerInch() { return ScreenCaps(LOGPIXELSY); }
 int ScreenColorDepth() { return ScreenCaps(BITSPIXEL) * ScreenCaps(PLANES); }
 TRect PrimaryScreen() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
-int RunToolkit(int, char**, const std::function<int()>& body) {
+int RunToolkit(int, char**, const TProgramInfo&, const std::function<int()>& body) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     GetStartupInfoW(&startup);
@@ -326,7 +331,12 @@ int RunToolkit(int, char**, const std::function<int()>& body) {
     return body();
 }
 
-void ApplicationCreated(const std::string& title) { SetWindowTextW(ApplicationWindow(), Widen(title).c_str()); }
+void ApplicationCreated(const std::string& title, const TProgramInfo& program) {
+    SetWindowTextW(ApplicationWindow(), Widen(title).c_str());
+    if (HICON icon = ProgramIcon(program)) {
+        SetClassLongPtrW(ApplicationWindow(), GCLP_HICON, reinterpret_cast<LONG_PTR>(icon));
+    }
+}
 
 std::string ApplicationName() {
     const HWND window = ApplicationWindow();
@@ -360,11 +370,8 @@ void ReleaseMouse() {
     ReleaseCapture();
 }
 
-bool ReadResource(const std::string& name, std::string& bytes) {
-    // ":/resources/BBHELP.bmp" is the bitmap resource BBHELP, ":/resources/geld.jpg" the data GELD.
-    static const std::string prefix = ":/resources/";
-    if (name.rfind(prefix, 0) != 0) return false;
-    std::string file = name.substr(prefix.size());
+bool ReadResource(const std::string& file, std::string& bytes) {
+    // "BBHELP.bmp" is the bitmap resource BBHELP, "geld.jpg" the data GELD (resources/win32).
     const size_t dot = file.rfind('.');
     std::string stem = file.substr(0, dot);
     std::string extension = dot == std::string::npos ? std::string() : file.substr(dot + 1);

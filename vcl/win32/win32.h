@@ -14,6 +14,8 @@
 namespace vcl::win32 {
 
 HINSTANCE Instance();
+// The program's icon (TProgramInfo::iconResource), or nullptr.
+HICON ProgramIcon(const TProgramInfo& program);
 
 // The hidden 0 x 0 window that owns every form and carries the task-bar entry; made on first use.
 HWND ApplicationWindow();
