@@ -1,7 +1,6 @@
 #include "vcl/application.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "conversion/format_settings.h"
 #include "vcl/buttons.h"
@@ -137,7 +136,7 @@ void TApplication::HandleException(TObject*) {
         std::rethrow_exception(current);
     } catch (const EAbort&) {
         return;
-    } catch (const conversion::Exception& error) {
+    } catch (const Exception& error) {
         message = error.Message();
     } catch (const std::exception& error) {
         message = error.what();
@@ -147,28 +146,13 @@ void TApplication::HandleException(TObject*) {
     ShowErrorBox(title_, ErrorDisplayText(message));
 }
 
-void TApplication::SettingsChanged() { conversion::GetFormatSettings(); }
-
-#ifndef _WIN32
-namespace {
-
-// The value of NAME=value in a list of assignments, or "".
-std::string AssignedValue(const std::vector<std::string>& assignments, const std::string& name) {
-    for (const std::string& assignment : assignments) {
-        if (assignment.size() > name.size() && assignment.compare(0, name.size(), name) == 0 && assignment[name.size()] == '=')
-            return assignment.substr(name.size() + 1);
-    }
-    return {};
+void TApplication::SettingsChanged() {
+    Guarded(this, [] { conversion::GetFormatSettings(); });
 }
 
-}  // namespace
-
+#ifndef _WIN32
 void TApplication::RegionalFormatAnnounced(const std::vector<std::string>& assignments) {
-    std::string numeric = AssignedValue(assignments, "LC_NUMERIC");
-    if (numeric.empty()) numeric = AssignedValue(assignments, "LANG");
-    const char* all = std::getenv("LC_ALL");
-    if ((all != nullptr && all[0] != '\0') || numeric.empty()) return SettingsChanged();
-    conversion::SetDecimalSeparator(conversion::DecimalSeparatorOfLocale(numeric.c_str()));
+    Guarded(this, [&assignments] { conversion::GetFormatSettingsAnnounced(assignments); });
 }
 #endif
 

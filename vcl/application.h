@@ -65,11 +65,9 @@ public:
     void HandleException(TObject* sender);
     // The number settings are read again (the desktop announced a change of settings).
     void SettingsChanged();
-    // The system announced its regional format as assignments ("LANG=de_DE.UTF-8",
-    // "LC_NUMERIC=en_US.UTF-8"): the separator is read again from the announced LC_NUMERIC,
-    // else LANG; LC_ALL in the environment overrides both, and a list naming neither leaves
-    // the environment's rule. Locale names are POSIX ones; Windows announces a change of its
-    // regional settings as a settings change.
+    // The system announced its regional format as assignments ("LANG=de_DE.UTF-8"): the
+    // separator is read again by conversion::GetFormatSettingsAnnounced. Locale names are POSIX
+    // ones; Windows announces a change of its regional settings as a settings change.
 #ifndef _WIN32
     void RegionalFormatAnnounced(const std::vector<std::string>& assignments);
 #endif

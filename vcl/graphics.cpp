@@ -13,7 +13,7 @@
 
 namespace vcl {
 
-EInvalidGraphic::EInvalidGraphic(std::string message) : conversion::Exception(std::move(message)) {}
+EInvalidGraphic::EInvalidGraphic(std::string message) : Exception(std::move(message)) {}
 
 namespace {
 

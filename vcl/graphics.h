@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/exceptions.h"
+#include "vcl/classes.h"
 #include "vcl/backend.h"
 #include "vcl/types.h"
 
@@ -27,7 +27,7 @@ namespace vcl {
 constexpr long long kMaxPicturePixels = 1LL << 26;
 
 // Picture data that cannot be read (corrupt, truncated or of an unsupported form).
-class EInvalidGraphic : public conversion::Exception {
+class EInvalidGraphic : public Exception {
 public:
     explicit EInvalidGraphic(std::string message);
     const char* ClassName() const noexcept override { return "EInvalidGraphic"; }

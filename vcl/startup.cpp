@@ -14,7 +14,7 @@ namespace {
 std::string ClassNameOf(const std::exception_ptr& current, const void*& address, std::string& message) {
     try {
         std::rethrow_exception(current);
-    } catch (const conversion::Exception& error) {
+    } catch (const Exception& error) {
         address = error.Address();
         message = error.Message();
         return error.ClassName();

@@ -61,7 +61,7 @@ constexpr DWORD kFormExStyle = 0;
 
 }  // namespace
 
-EOutOfResources::EOutOfResources(std::string message) : conversion::Exception(std::move(message)) {}
+EOutOfResources::EOutOfResources(std::string message) : Exception(std::move(message)) {}
 
 WindowPeer* PeerOf(HWND hwnd) {
     auto found = Peers().find(hwnd);

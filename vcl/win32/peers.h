@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "conversion/exceptions.h"
 
 namespace vcl {
 class TBitBtn;
@@ -20,7 +19,7 @@ class TPanel;
 namespace vcl::win32 {
 
 // The system refused to make a window class or a window.
-class EOutOfResources : public conversion::Exception {
+class EOutOfResources : public Exception {
 public:
     explicit EOutOfResources(std::string message);
     const char* ClassName() const noexcept override { return "EOutOfResources"; }

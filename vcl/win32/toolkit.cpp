@@ -61,10 +61,8 @@ LRESULT CloseMainForm() {
 // The thread takes the user's locale again before the number settings are read anew.
 LRESULT SettingsChanged() {
     SetThreadLocale(GetUserDefaultLCID());
-    return Protected(Application, 0, [] {
-        if (Application != nullptr) Application->SettingsChanged();
-        return LRESULT{0};
-    });
+    if (Application != nullptr) Application->SettingsChanged();
+    return 0;
 }
 
 LRESULT OnSystemCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
