@@ -6,6 +6,7 @@
 #include "vcl/buttons.h"
 #include "vcl/dialogs.h"
 #include "vcl/extctrls.h"
+#include "vcl/seams.h"
 #include "vcl/stdctrls.h"
 
 namespace vcl {
@@ -13,8 +14,6 @@ namespace vcl {
 TApplication* Application = nullptr;
 
 namespace {
-
-int g_startupShowMode = 10;
 
 TProgramInfo& Info() {
     static TProgramInfo info;
@@ -67,8 +66,7 @@ std::string ErrorDisplayText(const std::string& message) {
 void SetProgramInfo(TProgramInfo info) { Info() = std::move(info); }
 const TProgramInfo& ProgramInfo() { return Info(); }
 
-void SetStartupShowMode(int mode) { g_startupShowMode = mode; }
-int StartupShowMode() { return g_startupShowMode; }
+std::optional<int> seams::startupShowMode;
 
 void HandleEventException(TObject* sender) {
     try {
@@ -105,7 +103,8 @@ void TApplication::AddForm(TCustomForm* form) {
 }
 
 void TApplication::Run() {
-    if (mainForm_ != nullptr && !terminated_) mainForm_->Show(ShowModeOf(StartupShowMode()));
+    const int showMode = seams::startupShowMode.value_or(backend::StartupShowMode());
+    if (mainForm_ != nullptr && !terminated_) mainForm_->Show(ShowModeOf(showMode));
     // The loop ends with the quit request, or when the toolkit is told to quit (the session
     // ends): either way the program is terminated.
     if (!terminated_) {

@@ -42,10 +42,6 @@ struct TProgramInfo {
 void SetProgramInfo(TProgramInfo info);
 const TProgramInfo& ProgramInfo();
 
-// Seam for the tests: the start-up show mode (10 unless set: Linux passes none).
-void SetStartupShowMode(int mode);
-int StartupShowMode();
-
 class TApplication : public TComponent {
 public:
     TApplication();

@@ -216,6 +216,9 @@ TRect PrimaryScreen();       // the whole primary display
 // Opens the toolkit (display, application object) for the program, runs body and returns its
 // result; when no display can be opened, one line on standard error, named by the program, and 1.
 int RunToolkit(int argc, char** argv, const TProgramInfo& program, const std::function<int()>& body);
+// How the program was asked to show its main window (1 normal, 3 maximised, 7 minimised
+// without activating, 10 the default: what Windows passes at the start; elsewhere 10).
+int StartupShowMode();
 // Called once the application object exists: the task-bar title and the program's icon.
 void ApplicationCreated(const std::string& title, const TProgramInfo& program);
 // The name the toolkit gives the program (the title, once the application object set it).

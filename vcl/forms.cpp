@@ -3,19 +3,19 @@
 #include <algorithm>
 
 #include "vcl/application.h"
+#include "vcl/seams.h"
 #include "vcl/stdctrls.h"
 
 namespace vcl {
 
+std::function<int(const TFont&)> seams::textHeight;
+
 namespace {
 
-std::function<int(const TFont&)> g_textHeightProbe;
-
-int TextHeight(const TFont& font) { return g_textHeightProbe ? g_textHeightProbe(font) : backend::LineHeight(font); }
+// H, the height of "0" in the font.
+int TextHeight(const TFont& font) { return seams::textHeight ? seams::textHeight(font) : backend::LineHeight(font); }
 
 }  // namespace
-
-void SetTextHeightProbe(std::function<int(const TFont&)> probe) { g_textHeightProbe = std::move(probe); }
 
 TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
     auto peer = backend::CreateFormPeer(*this);

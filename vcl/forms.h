@@ -18,10 +18,6 @@
 
 namespace vcl {
 
-// Seam for the tests: the measurement of H, the height of "0" in the window's font (by default
-// the backend's line height of that font).
-void SetTextHeightProbe(std::function<int(const TFont&)> probe);  // empty: the real font
-
 enum class TBorderStyle { bsSingle };
 enum class TPosition { poDesigned, poScreenCenter };
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };

@@ -1,6 +1,7 @@
 #include "vcl/graphics.h"
 
 #include "vcl/bmp.h"
+#include "vcl/seams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -188,23 +189,9 @@ TRect FitPictureRect(TSize picture, TSize box, bool stretch, bool proportional, 
 
 // ---- Display depth -------------------------------------------------------------------------
 
-namespace {
+std::function<int()> seams::colorDepth;
 
-std::function<int()>& DepthSource() {
-    static std::function<int()> source;
-    return source;
-}
-
-}  // namespace
-
-int DisplayColorDepth() {
-    const auto& source = DepthSource();
-    return source ? source() : backend::ScreenColorDepth();
-}
-
-void SetDisplayColorDepthSource(std::function<int()> source) {
-    DepthSource() = std::move(source);
-}
+int DisplayColorDepth() { return seams::colorDepth ? seams::colorDepth() : backend::ScreenColorDepth(); }
 
 // ---- Picture kinds and TPicture ------------------------------------------------------------
 

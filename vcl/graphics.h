@@ -101,11 +101,9 @@ TPixelBuffer StretchNearest(const TPixelBuffer& image, TSize size);
 //   center: the rectangle is centred in the box (offsets truncated toward zero).
 TRect FitPictureRect(TSize picture, TSize box, bool stretch, bool proportional, bool center);
 
-// The colour depth of the display, in bits per pixel, as the layer reports it. By default the
-// backend's primary screen depth; tests may set their own source and reset it with an empty
-// function.
+// The colour depth of the display, in bits per pixel, as the layer reports it: the backend's
+// primary screen depth (a test may set its own, vcl/testing.h).
 int DisplayColorDepth();
-void SetDisplayColorDepthSource(std::function<int()> source);
 
 // ---- Picture kinds -------------------------------------------------------------------------
 

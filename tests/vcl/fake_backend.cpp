@@ -177,6 +177,7 @@ int ScreenColorDepth() { return 24; }
 TRect PrimaryScreen() { return kScreen; }
 
 int RunToolkit(int, char**, const TProgramInfo&, const std::function<int()>& body) { return body(); }
+int StartupShowMode() { return 10; }
 void ApplicationCreated(const std::string& title, const TProgramInfo&) { g_applicationName = title; }
 std::string ApplicationName() { return g_applicationName; }
 void HideAllWindows() {}

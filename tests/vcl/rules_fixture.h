@@ -12,6 +12,7 @@
 #include "vcl/buttons.h"
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
+#include "vcl/testing.h"
 
 namespace vcl::fake {
 

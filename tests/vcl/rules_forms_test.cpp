@@ -189,7 +189,7 @@ TEST_F(Forms, TheStartupShowModeDecidesHowRunShowsTheMainWindow) {
         SetStartupShowMode(c.mode);
         App().Terminate();  // Run shows the window, then takes the quit request at once
         App().Run();
-        SetStartupShowMode(10);
+        ResetStartupShowMode();
         EXPECT_EQ(PeerOf(form).showMode, c.shown) << c.mode;
         EXPECT_EQ(form.ActiveControl(), form.Find<TWinControl>("Feld")) << c.mode;
     }

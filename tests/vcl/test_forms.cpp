@@ -207,7 +207,7 @@ private slots:
         SetStartupShowMode(mode);
         app_->Terminate();  // Run shows the window, then takes the quit request at once
         app_->Run();
-        SetStartupShowMode(10);
+        ResetStartupShowMode();
         QCOMPARE(int(Widget(form)->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)), state);
         if (state == Qt::WindowNoState) {
             QSize screen = QGuiApplication::primaryScreen()->geometry().size();

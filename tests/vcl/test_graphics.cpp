@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "vcl/graphics.h"
+#include "vcl/testing.h"
 #include "vcl/qt/qt_backend.h"
 
 using vcl::EInvalidGraphic;

@@ -10,6 +10,7 @@
 #include <jpeglib.h>
 
 #include "vcl/jpeg.h"
+#include "vcl/testing.h"
 #include "vcl/qt/qt_backend.h"
 
 using vcl::EJPEG;

@@ -8,6 +8,7 @@
 #include "uKurswandler1.h"
 #include "vcl/application.h"
 #include "vcl/jpeg.h"
+#include "vcl/testing.h"
 #include "vcl/win32/peers.h"
 #include "vcl/win32/text.h"
 
@@ -545,7 +546,7 @@ TEST_P(Win32ShowMode, RunShowsTheMainWindowByTheStartUpShowMode) {
         app_->Terminate();
     });
     app_->Run();
-    vcl::SetStartupShowMode(10);
+    vcl::ResetStartupShowMode();
     EXPECT_EQ(seen.visible, mode != SW_SHOWMINNOACTIVE) << "mode " << mode;
     EXPECT_EQ(seen.zoomed, mode == SW_SHOWMAXIMIZED) << "mode " << mode;
     EXPECT_EQ(seen.applicationIconic, mode == SW_SHOWMINNOACTIVE) << "only the task-bar entry with mode 7";

@@ -279,6 +279,8 @@ int RunToolkit(int argc, char** argv, const TProgramInfo& program, const std::fu
     return body();
 }
 
+int StartupShowMode() { return 10; }  // Linux passes none
+
 void ApplicationCreated(const std::string& title, const TProgramInfo& program) {
     QCoreApplication::setApplicationName(QString::fromStdString(title));
     // The small sizes the window shows, as uncompressed 32-bit bitmaps that the layer reads

@@ -321,12 +321,13 @@ int ScreenPixelsPerInch() { return ScreenCaps(LOGPIXELSY); }
 int ScreenColorDepth() { return ScreenCaps(BITSPIXEL) * ScreenCaps(PLANES); }
 TRect PrimaryScreen() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
-int RunToolkit(int, char**, const TProgramInfo&, const std::function<int()>& body) {
+int RunToolkit(int, char**, const TProgramInfo&, const std::function<int()>& body) { return body(); }
+
+int StartupShowMode() {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     GetStartupInfoW(&startup);
-    SetStartupShowMode((startup.dwFlags & STARTF_USESHOWWINDOW) != 0 ? startup.wShowWindow : kDefaultShowMode);
-    return body();
+    return (startup.dwFlags & STARTF_USESHOWWINDOW) != 0 ? startup.wShowWindow : kDefaultShowMode;
 }
 
 void ApplicationCreated(const std::string& title, const TProgramInfo& program) {
