@@ -15,6 +15,8 @@
 
 #include "tests/tools/batch_process.h"
 #include "tools/batch.h"
+#include "tools/escape_controls.h"
+#include "tools/io_error.h"
 
 namespace {
 

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "tools/batch.h"
+#include "tools/io_error.h"
+#include "tools/options.h"
 
 namespace {
 
