@@ -4,10 +4,11 @@
 #   large-address-aware.sh OBJDUMP PROGRAM.exe
 set -euo pipefail
 objdump=$1 program=$2
-if "$objdump" -p "$program" | grep -q '^[[:space:]]*large address aware'; then
+headers=$("$objdump" -p "$program")
+if grep -q '^[[:space:]]*large address aware' <<<"$headers"; then
   echo "$(basename "$program") is large-address aware"
 else
   echo "FAIL: $(basename "$program") is not large-address aware; its characteristics:" >&2
-  "$objdump" -p "$program" | sed -n '/^Characteristics/,/^$/p' >&2
+  sed -n '/^Characteristics/,/^$/p' <<<"$headers" >&2
   exit 1
 fi
