@@ -62,6 +62,17 @@ bool WriteConsoleText(HANDLE console, std::string_view utf8) {
 // The end of a pipe's or file's input: ReadFile fails with these once the writer is gone.
 bool IsEndOfInput(DWORD error) { return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF; }
 
+// ReadFile on a directory fails as an unsupported request; it is named what it is.
+DWORD ReadError(HANDLE handle) {
+    const DWORD error = GetLastError();
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (error == ERROR_INVALID_FUNCTION && GetFileInformationByHandle(handle, &information) &&
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return ERROR_DIRECTORY;
+    }
+    return error;
+}
+
 }  // namespace
 
 void PrepareStandardStreams() {
@@ -104,7 +115,7 @@ std::ptrdiff_t Stream::ReadSome(char* buffer, std::size_t size) {
     }
     DWORD count = 0;
     if (!ReadFile(console_, buffer, static_cast<DWORD>(std::min(size, kMostPerCall)), &count, nullptr)) {
-        const DWORD error = GetLastError();
+        const DWORD error = ReadError(console_);
         if (IsEndOfInput(error)) return 0;
         error_ = static_cast<int>(error);
         return -1;

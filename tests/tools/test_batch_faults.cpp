@@ -255,23 +255,4 @@ TEST(BatchFaults, IoErrorsSpeakGerman) {
     }
 }
 
-struct ErrnoCase {
-    int error;
-    std::string text;
-};
-
-TEST(ErrnoText, GermanForTheCommonCausesTheSystemsTextOtherwise) {
-    const std::vector<ErrnoCase> cases = {
-        {ENOSPC, "kein Platz mehr auf dem Gerät"},
-        {EPIPE, "die Gegenseite hat die Verbindung geschlossen"},
-        {EBADF, "der Datenstrom ist nicht geöffnet"},
-        {EISDIR, "ist ein Verzeichnis"},
-        {EIO, "Ein-/Ausgabefehler des Geräts"},
-        {EAGAIN, "der Datenstrom ist nicht blockierend und gerade nicht bereit"},
-        {ENOENT, std::strerror(ENOENT)},
-        {EACCES, std::strerror(EACCES)},
-    };
-    for (const ErrnoCase& c : cases) EXPECT_EQ(batch::ErrnoText(c.error), c.text) << c.error;
-}
-
 }  // namespace

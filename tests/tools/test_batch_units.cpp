@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -196,12 +198,16 @@ struct OptionsCase {
     bool valid;
     bool help;
     std::optional<char> separator;
+    bool version = false;
 };
 
-TEST(ParseOptions, AcceptsHelpAndExactlyOneSeparatorByte) {
+TEST(ParseOptions, AcceptsHelpVersionAndExactlyOneSeparatorByte) {
     const std::vector<OptionsCase> cases = {
         {{}, true, false, std::nullopt},
         {{"--help"}, true, true, std::nullopt},
+        {{"--version"}, true, false, std::nullopt, true},
+        {{"--version", "--decimal-separator=,"}, true, false, ',', true},
+        {{"--version=1"}, false, false, std::nullopt},
         {{"--decimal-separator", "."}, true, false, '.'},
         {{"--decimal-separator=,"}, true, false, ','},
         {{"--decimal-separator", ";", "--help"}, true, true, ';'},
@@ -227,7 +233,47 @@ TEST(ParseOptions, AcceptsHelpAndExactlyOneSeparatorByte) {
         const batch::Options options = batch::ParseOptions(static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(options.help, c.help) << shown;
         EXPECT_EQ(options.decimal_separator, c.separator) << shown;
+        EXPECT_EQ(options.version, c.version) << shown;
     }
+}
+
+struct CauseCase {
+    int error;             // errno, as the C runtime reports it
+    unsigned long win32;   // the Win32 error of the same cause
+    std::string text;
+};
+
+// One cause, one German text: the errno the Linux build meets and, on Windows, the Win32
+// error of the same cause.
+TEST(IoErrorText, GermanForTheCommonCausesOnEveryPlatform) {
+    const std::vector<CauseCase> cases = {
+        {ENOSPC, 112 /* ERROR_DISK_FULL */, "kein Platz mehr auf dem Gerät"},
+        {ENOSPC, 39 /* ERROR_HANDLE_DISK_FULL */, "kein Platz mehr auf dem Gerät"},
+        {EPIPE, 109 /* ERROR_BROKEN_PIPE */, "die Gegenseite hat die Verbindung geschlossen"},
+        {EPIPE, 232 /* ERROR_NO_DATA */, "die Gegenseite hat die Verbindung geschlossen"},
+        {EBADF, 6 /* ERROR_INVALID_HANDLE */, "der Datenstrom ist nicht geöffnet"},
+        {EBADF, 5 /* ERROR_ACCESS_DENIED */, "der Datenstrom ist nicht geöffnet"},
+        {EISDIR, 267 /* ERROR_DIRECTORY */, "ist ein Verzeichnis"},
+        {EIO, 1117 /* ERROR_IO_DEVICE */, "Ein-/Ausgabefehler des Geräts"},
+        {EAGAIN, 0, "der Datenstrom ist nicht blockierend und gerade nicht bereit"},
+    };
+    for (const CauseCase& c : cases) {
+        EXPECT_EQ(batch::ErrnoText(c.error), c.text) << "errno " << c.error;
+#ifdef _WIN32
+        if (c.win32 != 0) {
+            EXPECT_EQ(batch::Win32ErrorText(c.win32), c.text) << "Win32 error " << c.win32;
+        }
+#endif
+    }
+    // Any other cause in the system's own words: a text, not a number, without a line end.
+    EXPECT_EQ(batch::ErrnoText(ENOENT), std::strerror(ENOENT));
+    EXPECT_EQ(batch::ErrnoText(EACCES), std::strerror(EACCES));
+#ifdef _WIN32
+    const std::string other = batch::Win32ErrorText(2 /* ERROR_FILE_NOT_FOUND */);
+    EXPECT_FALSE(other.empty());
+    EXPECT_EQ(other.find_first_of("\r\n"), std::string::npos) << other;
+    EXPECT_NE(other.back(), '.') << other;
+#endif
 }
 
 }  // namespace
