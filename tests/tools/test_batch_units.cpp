@@ -110,6 +110,35 @@ TEST(LineReader, KeepsLinesWholeAcrossReadsOfAnySize) {
     }
 }
 
+// Long lines in a row share one grown buffer: it is neither shrunk nor grown again between
+// them, and goes back once short lines have filled it over.
+TEST(LineReader, KeepsTheBufferForLongLinesAndGivesItBackAfterShortOnes) {
+    using batch::LineReader;
+    const std::string long_line(2 << 20, '7');
+    const std::string short_line = "12,50\n";
+    std::string input = long_line + "\n1\n" + long_line + "\n";
+    for (size_t bytes = 0; bytes < (8u << 20); bytes += short_line.size()) input += short_line;
+    InMemoryInput file(input);
+    LineReader reader(file.Fd());
+    std::string_view line;
+    ASSERT_TRUE(reader.Next(line));
+    ASSERT_EQ(line.size(), long_line.size());
+    const size_t grown = reader.Capacity();
+    EXPECT_GT(grown, LineReader::kKeptCapacity);
+    for (const std::string_view expected : {std::string_view("1"), std::string_view(long_line)}) {
+        ASSERT_TRUE(reader.Next(line));
+        EXPECT_TRUE(line == expected) << "a line of " << line.size() << " bytes";
+        EXPECT_EQ(reader.Capacity(), grown) << "the buffer stays as it is between long lines";
+    }
+    size_t short_lines = 0;
+    while (reader.Next(line)) {
+        ASSERT_EQ(line, "12,50");
+        ++short_lines;
+    }
+    EXPECT_EQ(short_lines * short_line.size(), input.size() - 2 * long_line.size() - 4);
+    EXPECT_LE(reader.Capacity(), LineReader::kKeptCapacity) << "the memory of the long lines went back";
+}
+
 TEST(LineReader, CallsTheHookBeforeEachBlockingRead) {
     InMemoryInput input("1\n2\n");
     int reads = 0;
