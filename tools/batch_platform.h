@@ -44,7 +44,7 @@ private:
     int fd_;
     bool terminal_ = false;
     int error_ = 0;             // errno, or the Win32 error, of the last failure
-    void* console_ = nullptr;   // Windows: the console's handle, or the descriptor's otherwise
+    void* handle_ = nullptr;    // Windows: the descriptor's handle
     std::string carried_;       // Windows console: typed text not yet taken, or the first
                                 // bytes of a UTF-8 sequence whose rest the next write brings
 };

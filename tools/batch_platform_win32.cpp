@@ -85,13 +85,13 @@ void PrepareStandardStreams() {
 Stream::Stream(int fd) : fd_(fd) {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return;
-    console_ = handle;
+    handle_ = handle;
     DWORD mode = 0;
     terminal_ = GetConsoleMode(handle, &mode) != 0;
 }
 
 std::ptrdiff_t Stream::ReadSome(char* buffer, std::size_t size) {
-    if (console_ == nullptr) {
+    if (handle_ == nullptr) {
         error_ = ERROR_INVALID_HANDLE;
         return -1;
     }
@@ -100,7 +100,7 @@ std::ptrdiff_t Stream::ReadSome(char* buffer, std::size_t size) {
         // line that begins with Ctrl-Z ends the input, as everywhere on a Windows console.
         wchar_t units[kTypedUnitsPerCall];
         DWORD count = 0;
-        if (!ReadConsoleW(console_, units, kTypedUnitsPerCall, &count, nullptr)) {
+        if (!ReadConsoleW(handle_, units, kTypedUnitsPerCall, &count, nullptr)) {
             error_ = static_cast<int>(GetLastError());
             return -1;
         }
@@ -114,8 +114,8 @@ std::ptrdiff_t Stream::ReadSome(char* buffer, std::size_t size) {
         return static_cast<std::ptrdiff_t>(count);
     }
     DWORD count = 0;
-    if (!ReadFile(console_, buffer, static_cast<DWORD>(std::min(size, kMostPerCall)), &count, nullptr)) {
-        const DWORD error = ReadError(console_);
+    if (!ReadFile(handle_, buffer, static_cast<DWORD>(std::min(size, kMostPerCall)), &count, nullptr)) {
+        const DWORD error = ReadError(handle_);
         if (IsEndOfInput(error)) return 0;
         error_ = static_cast<int>(error);
         return -1;
@@ -124,7 +124,7 @@ std::ptrdiff_t Stream::ReadSome(char* buffer, std::size_t size) {
 }
 
 std::ptrdiff_t Stream::WriteSome(const char* data, std::size_t size) {
-    if (console_ == nullptr) {
+    if (handle_ == nullptr) {
         error_ = ERROR_INVALID_HANDLE;
         return -1;
     }
@@ -132,7 +132,7 @@ std::ptrdiff_t Stream::WriteSome(const char* data, std::size_t size) {
         size = std::min(size, kMostPerConsoleCall);
         std::string text = carried_ + std::string(data, size);
         const std::size_t whole = WholeSequences(text);
-        if (!WriteConsoleText(console_, std::string_view(text).substr(0, whole))) {
+        if (!WriteConsoleText(handle_, std::string_view(text).substr(0, whole))) {
             error_ = static_cast<int>(GetLastError());
             return -1;
         }
@@ -140,7 +140,7 @@ std::ptrdiff_t Stream::WriteSome(const char* data, std::size_t size) {
         return static_cast<std::ptrdiff_t>(size);
     }
     DWORD count = 0;
-    if (!WriteFile(console_, data, static_cast<DWORD>(std::min(size, kMostPerCall)), &count, nullptr)) {
+    if (!WriteFile(handle_, data, static_cast<DWORD>(std::min(size, kMostPerCall)), &count, nullptr)) {
         error_ = static_cast<int>(GetLastError());
         return -1;
     }
