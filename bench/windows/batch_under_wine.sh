@@ -9,6 +9,8 @@
 #   bench/windows/batch_under_wine.sh [LINUX_BUILD [WINDOWS_DIR [LINES [RUNS]]]]
 #     defaults: build-release (a Release build of the Linux programs and benchmarks),
 #     build-windows (what scripts/build-windows made), 2000000 lines, 7 runs
+# The 32-bit program is compared with a 32-bit Linux build as well when KW_LINUX_I686_BUILD
+# names one (cmake/toolchain-i686.cmake), so that Wine's share shows apart from 32-bit code's.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 linux_build=${1:-$root/build-release}
@@ -40,9 +42,9 @@ seconds() {  # the wall time in seconds of a command reading the file $1, its ou
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# One row per target: the medians of the Linux and the Wine runs, taking turns.
+# Two rows per target: the medians of the Linux and the Wine runs, taking turns.
 measure() {
-  local arch=$1 exe=$windows_dir/$1/kurswandler-batch.exe prefix=$windows_dir/work/$1/wine i
+  local arch=$1 batch=$2 label=$3 exe=$windows_dir/$1/kurswandler-batch.exe prefix=$windows_dir/work/$1/wine i
   [ -f "$exe" ] || { echo "$arch: no $exe, skipped"; return; }
   export WINEPREFIX=$prefix
   wineserver -p  # kept running, as on a desktop where Wine is in use
@@ -65,16 +67,18 @@ measure() {
   wine_full=$(awk '$1 == "wine_full" { print $2 }' "$work/times" | median)
   linux_empty=$(awk '$1 == "linux_empty" { print $2 }' "$work/times" | median)
   wine_empty=$(awk '$1 == "wine_empty" { print $2 }' "$work/times" | median)
-  awk -v arch="$arch" -v n="$lines" -v lf="$linux_full" -v wf="$wine_full" -v le="$linux_empty" -v we="$wine_empty" '
+  awk -v arch="$arch vs $label" -v n="$lines" -v lf="$linux_full" -v wf="$wine_full" -v le="$linux_empty" -v we="$wine_empty" '
     BEGIN {
       lp = (lf - le) / n * 1e9; wp = (wf - we) / n * 1e9
-      printf "%-7s  whole run: Linux %.3f s, Wine %.3f s (%.2fx)   empty input: Linux %.1f ms, Wine %.1f ms\n",
+      printf "%-22s  whole run: Linux %.3f s, Wine %.3f s (%.2fx)   empty input: Linux %.1f ms, Wine %.1f ms\n",
              arch, lf, wf, wf / lf, le * 1000, we * 1000
-      printf "%-7s  per line:  Linux %.1f ns, Wine %.1f ns, ratio %.2fx\n", arch, lp, wp, wp / lp
+      printf "%-22s  per line:  Linux %.1f ns, Wine %.1f ns, ratio %.2fx\n", arch, lp, wp, wp / lp
     }'
   wineserver -k || true
 }
 
 echo "kurswandler-batch under Wine vs Linux: $lines realistic amounts ($(stat -c %s "$amounts") bytes), median of $runs runs"
 echo "Linux build: $linux_build (${build_type:-unknown build type}); $(wine --version); load:$(cut -d' ' -f1-3 /proc/loadavg)"
-for arch in i686 x86_64; do measure "$arch"; done
+for arch in i686 x86_64; do measure "$arch" "$batch" "Linux x86-64"; done
+linux_i686=${KW_LINUX_I686_BUILD:+$KW_LINUX_I686_BUILD/tools/kurswandler-batch}
+if [ -n "$linux_i686" ] && [ -x "$linux_i686" ]; then measure i686 "$linux_i686" "Linux i686"; fi
