@@ -162,18 +162,6 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     return Protected(Application, 0, [&] { return HandleDialogMessage(hwnd, message, wParam, lParam); });
 }
 
-void RegisterDialogClass() {
-    WNDCLASSEXW info{};
-    if (GetClassInfoExW(Instance(), L"TMessageForm", &info)) return;
-    info.cbSize = sizeof info;
-    info.lpfnWndProc = DialogProc;
-    info.hInstance = Instance();
-    info.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    info.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    info.lpszClassName = L"TMessageForm";
-    if (RegisterClassExW(&info) == 0) throw EOutOfResources("Fehler beim Erzeugen einer Fensterklasse");
-}
-
 HWND Child(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, RECT r, int id) {
     HWND hwnd = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
                                 r.bottom - r.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
@@ -183,7 +171,7 @@ HWND Child(HWND parent, const wchar_t* className, const wchar_t* text, DWORD sty
 
 // Builds the dialog, centred on the primary screen, and returns it shown, with the focus on OK.
 HWND MakeInformationDialog(HWND owner, const std::wstring& caption, const std::wstring& text) {
-    RegisterDialogClass();
+    RegisterWindowClass({L"TMessageForm", DialogProc, nullptr, GetSysColorBrush(COLOR_BTNFACE)});
     const TRect screen = backend::PrimaryScreen();
     const int margin = Scaled(kMargin);
     const int icon = Scaled(kIconSize);

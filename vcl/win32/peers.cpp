@@ -40,19 +40,6 @@ LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     return Protected(&peer->Control(), 0, [&] { return peer->Handle(message, wParam, lParam); });
 }
 
-void RegisterOwnClass(const wchar_t* name, UINT style, HICON icon) {
-    WNDCLASSEXW info{};
-    if (GetClassInfoExW(Instance(), name, &info)) return;
-    info.cbSize = sizeof info;
-    info.style = style;
-    info.lpfnWndProc = OwnClassProc;
-    info.hInstance = Instance();
-    info.hIcon = icon;
-    info.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    info.lpszClassName = name;
-    if (RegisterClassExW(&info) == 0) throw EOutOfResources("Fehler beim Erzeugen einer Fensterklasse");
-}
-
 // The window a control with that focus mode is given: tab stops get WS_TABSTOP.
 DWORD TabStopStyle(TFocusMode mode) { return mode == TFocusMode::Tab ? WS_TABSTOP : 0; }
 
@@ -224,7 +211,7 @@ bool WindowPeer::HasFocus() const { return hwnd_ != nullptr && GetFocus() == hwn
 // ---- The form -----------------------------------------------------------------------------------
 
 FormPeer::FormPeer(TCustomForm& form) : Windowed(form), form_(form) {
-    RegisterOwnClass(L"TForm", 0, LoadIconW(Instance(), L"MAINICON"));
+    RegisterWindowClass({L"TForm", OwnClassProc, LoadIconW(Instance(), L"MAINICON")});
     color_ = clBtnFace;
     CreateWindowExW(kFormExStyle, L"TForm", L"", kFormStyle, 0, 0, 0, 0, ApplicationWindow(), nullptr, Instance(), static_cast<WindowPeer*>(this));
     if (hwnd_ == nullptr) throw EOutOfResources("Fehler beim Erzeugen eines Fensters");
@@ -385,7 +372,7 @@ bool FormPeer::IsMainForm() const { return Application != nullptr && Application
 
 // ---- Panels -------------------------------------------------------------------------------------
 
-PanelPeer::PanelPeer(TPanel& panel) : Windowed(panel) { RegisterOwnClass(L"TPanel", 0, nullptr); }
+PanelPeer::PanelPeer(TPanel& panel) : Windowed(panel) { RegisterWindowClass({L"TPanel", OwnClassProc}); }
 
 void PanelPeer::MakeHandle(HWND parent) {
     CreateWindowExW(0, L"TPanel", L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent, nullptr, Instance(), static_cast<WindowPeer*>(this));
