@@ -1,6 +1,7 @@
 // The program's boxes: the system's message box for errors, and the information dialog, a
 // modal window of the layer's own with the icon, the text and one "OK" button.
 #include "vcl/application.h"
+#include "vcl/win32/accessible.h"
 #include "vcl/win32/peers.h"
 #include "vcl/win32/text.h"
 
@@ -159,6 +160,8 @@ LRESULT HandleDialogMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 LRESULT CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT answer = 0;
+    if (message == WM_GETOBJECT && AnswerBoxAccessibleObjectRequest(hwnd, wParam, lParam, answer)) return answer;
     return Protected(Application, 0, [&] { return HandleDialogMessage(hwnd, message, wParam, lParam); });
 }
 
@@ -260,6 +263,7 @@ int ShowMessageBox(const std::string& caption, const std::string& text, TMessage
     UINT flags = MB_OK | win32::IconFlag(icon);
     if (modal.Active() == nullptr) flags |= MB_TASKMODAL;  // the start-up box has no owner
     const std::wstring shown = win32::BoxText(win32::kMessageBoxWidthShare).Wrap(win32::WithWindowsLineBreaks(win32::Widen(text)));
+    const win32::ReadableSystemBoxes readable;
     MessageBoxW(modal.Active(), shown.c_str(), win32::Widen(caption).c_str(), flags);
     return kOk;
 }
