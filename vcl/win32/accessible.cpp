@@ -12,6 +12,7 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace vcl::win32 {
@@ -53,6 +54,19 @@ HRESULT NewText(const std::string& text, BSTR* out) {
 HRESULT ReturnText(const std::string& text, BSTR* out) {
     *out = nullptr;
     return text.empty() ? S_FALSE : NewText(text, out);
+}
+
+// A reader's request is answered with an error code, never an exception: none may cross
+// into the system's frames.
+template <class F>
+HRESULT Guarded(F&& answer) {
+    try {
+        return answer();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
 }
 
 LONG RoleOf(TAccessibleRole role) {
@@ -220,144 +234,180 @@ public:
     }
 
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
-        if (parent == nullptr) return E_POINTER;
-        *parent = nullptr;
-        if (!element_.Alive()) return RPC_E_DISCONNECTED;
-        Element above;
-        if (element_.Parent(above)) {
-            *parent = Make(above);
-            return S_OK;
-        }
-        // A window's client area lies in the system's object for the window, frame and all.
-        const auto create = Libraries().createStdAccessibleObject;
-        if (create == nullptr) return S_FALSE;
-        return create(element_.window, OBJID_WINDOW, __uuidof(IDispatch), reinterpret_cast<void**>(parent));
-    }
-    HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
-        if (count == nullptr) return E_POINTER;
-        if (!element_.Alive()) return RPC_E_DISCONNECTED;
-        *count = static_cast<long>(element_.Children().size());
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT id, IDispatch** child) override {
-        if (child == nullptr) return E_POINTER;
-        *child = nullptr;
-        Element found;
-        const HRESULT result = Resolve(id, found);
-        if (result != S_OK) return result;
-        if (id.lVal == CHILDID_SELF) return E_INVALIDARG;
-        *child = Make(found);
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_accName(VARIANT id, BSTR* name) override {
-        return WithFacts(id, name, [](const Element&, const TAccessibleFacts& facts) { return facts.name; });
-    }
-    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT id, BSTR* value) override {
-        if (value == nullptr) return E_POINTER;
-        *value = nullptr;
-        Element found;
-        const HRESULT result = Resolve(id, found);
-        if (result != S_OK) return result;
-        const TAccessibleFacts facts = found.Facts();
-        // An empty field has the value "", which is not the same as having none.
-        return facts.role == TAccessibleRole::Text ? NewText(facts.value, value) : S_FALSE;
-    }
-    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT id, BSTR* description) override {
-        return WithFacts(id, description, [](const Element&, const TAccessibleFacts&) { return std::string(); });
-    }
-    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT id, VARIANT* role) override {
-        return WithNumber(id, role, [](const Element& found) { return RoleOf(found.Facts().role); });
-    }
-    HRESULT STDMETHODCALLTYPE get_accState(VARIANT id, VARIANT* state) override {
-        return WithNumber(id, state, [](const Element& found) { return found.State(); });
-    }
-    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT id, BSTR* help) override {
-        return WithFacts(id, help, [](const Element&, const TAccessibleFacts&) { return std::string(); });
-    }
-    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT, long* topic) override {
-        if (file != nullptr) *file = nullptr;
-        if (topic != nullptr) *topic = 0;
-        return S_FALSE;
-    }
-    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT id, BSTR* shortcut) override {
-        return WithFacts(id, shortcut, [](const Element&, const TAccessibleFacts& facts) { return facts.shortcut; });
-    }
-    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
-        if (focus == nullptr) return E_POINTER;
-        focus->vt = VT_EMPTY;
-        if (!element_.Alive()) return RPC_E_DISCONNECTED;
-        HWND focused = GetFocus();
-        if (!element_.Windowed() || focused == nullptr) return S_FALSE;
-        if (focused == element_.window) {
-            focus->vt = VT_I4;
-            focus->lVal = CHILDID_SELF;
-            return S_OK;
-        }
-        for (const Element& child : element_.Children()) {
-            if (child.Windowed() && child.window == focused) {
-                focus->vt = VT_DISPATCH;
-                focus->pdispVal = Make(child);
+        return Guarded([&] {
+            if (parent == nullptr) return E_POINTER;
+            *parent = nullptr;
+            if (!element_.Alive()) return RPC_E_DISCONNECTED;
+            Element above;
+            if (element_.Parent(above)) {
+                *parent = Make(above);
                 return S_OK;
             }
-        }
-        return S_FALSE;
+            // A window's client area lies in the system's object for the window, frame and all.
+            const auto create = Libraries().createStdAccessibleObject;
+            if (create == nullptr) return S_FALSE;
+            return create(element_.window, OBJID_WINDOW, __uuidof(IDispatch), reinterpret_cast<void**>(parent));
+        });
+    }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
+        return Guarded([&] {
+            if (count == nullptr) return E_POINTER;
+            if (!element_.Alive()) return RPC_E_DISCONNECTED;
+            *count = static_cast<long>(element_.Children().size());
+            return S_OK;
+        });
+    }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT id, IDispatch** child) override {
+        return Guarded([&] {
+            if (child == nullptr) return E_POINTER;
+            *child = nullptr;
+            Element found;
+            const HRESULT result = Resolve(id, found);
+            if (result != S_OK) return result;
+            if (id.lVal == CHILDID_SELF) return E_INVALIDARG;
+            *child = Make(found);
+            return S_OK;
+        });
+    }
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT id, BSTR* name) override {
+        return Guarded([&] {
+            return WithFacts(id, name, [](const Element&, const TAccessibleFacts& facts) { return facts.name; });
+        });
+    }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT id, BSTR* value) override {
+        return Guarded([&] {
+            if (value == nullptr) return E_POINTER;
+            *value = nullptr;
+            Element found;
+            const HRESULT result = Resolve(id, found);
+            if (result != S_OK) return result;
+            const TAccessibleFacts facts = found.Facts();
+            // An empty field has the value "", which is not the same as having none.
+            return facts.role == TAccessibleRole::Text ? NewText(facts.value, value) : S_FALSE;
+        });
+    }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT id, BSTR* description) override {
+        return Guarded([&] {
+            return WithFacts(id, description, [](const Element&, const TAccessibleFacts&) { return std::string(); });
+        });
+    }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT id, VARIANT* role) override {
+        return Guarded([&] {
+            return WithNumber(id, role, [](const Element& found) { return RoleOf(found.Facts().role); });
+        });
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT id, VARIANT* state) override {
+        return Guarded([&] {
+            return WithNumber(id, state, [](const Element& found) { return found.State(); });
+        });
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT id, BSTR* help) override {
+        return Guarded([&] {
+            return WithFacts(id, help, [](const Element&, const TAccessibleFacts&) { return std::string(); });
+        });
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT, long* topic) override {
+        return Guarded([&] {
+            if (file != nullptr) *file = nullptr;
+            if (topic != nullptr) *topic = 0;
+            return S_FALSE;
+        });
+    }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT id, BSTR* shortcut) override {
+        return Guarded([&] {
+            return WithFacts(id, shortcut, [](const Element&, const TAccessibleFacts& facts) { return facts.shortcut; });
+        });
+    }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
+        return Guarded([&] {
+            if (focus == nullptr) return E_POINTER;
+            focus->vt = VT_EMPTY;
+            if (!element_.Alive()) return RPC_E_DISCONNECTED;
+            HWND focused = GetFocus();
+            if (!element_.Windowed() || focused == nullptr) return S_FALSE;
+            if (focused == element_.window) {
+                focus->vt = VT_I4;
+                focus->lVal = CHILDID_SELF;
+                return S_OK;
+            }
+            for (const Element& child : element_.Children()) {
+                if (child.Windowed() && child.window == focused) {
+                    focus->vt = VT_DISPATCH;
+                    focus->pdispVal = Make(child);
+                    return S_OK;
+                }
+            }
+            return S_FALSE;
+        });
     }
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override {
-        if (selection == nullptr) return E_POINTER;
-        selection->vt = VT_EMPTY;
-        return S_FALSE;
+        return Guarded([&] {
+            if (selection == nullptr) return E_POINTER;
+            selection->vt = VT_EMPTY;
+            return S_FALSE;
+        });
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT id, BSTR* action) override {
-        return WithFacts(id, action, [](const Element&, const TAccessibleFacts& facts) {
-            return facts.role == TAccessibleRole::Button ? std::string("Drücken") : std::string();
+        return Guarded([&] {
+            return WithFacts(id, action, [](const Element&, const TAccessibleFacts& facts) {
+                return facts.role == TAccessibleRole::Button ? std::string("Drücken") : std::string();
+            });
         });
     }
     HRESULT STDMETHODCALLTYPE accSelect(long, VARIANT) override { return DISP_E_MEMBERNOTFOUND; }
     HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height, VARIANT id) override {
-        if (left == nullptr || top == nullptr || width == nullptr || height == nullptr) return E_POINTER;
-        Element found;
-        const HRESULT result = Resolve(id, found);
-        if (result != S_OK) return result;
-        const RECT r = found.ScreenRect();
-        *left = r.left;
-        *top = r.top;
-        *width = r.right - r.left;
-        *height = r.bottom - r.top;
-        return S_OK;
+        return Guarded([&] {
+            if (left == nullptr || top == nullptr || width == nullptr || height == nullptr) return E_POINTER;
+            Element found;
+            const HRESULT result = Resolve(id, found);
+            if (result != S_OK) return result;
+            const RECT r = found.ScreenRect();
+            *left = r.left;
+            *top = r.top;
+            *width = r.right - r.left;
+            *height = r.bottom - r.top;
+            return S_OK;
+        });
     }
     HRESULT STDMETHODCALLTYPE accNavigate(long, VARIANT, VARIANT* end) override {
-        if (end != nullptr) end->vt = VT_EMPTY;
-        return DISP_E_MEMBERNOTFOUND;
+        return Guarded([&] {
+            if (end != nullptr) end->vt = VT_EMPTY;
+            return DISP_E_MEMBERNOTFOUND;
+        });
     }
     HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* hit) override {
-        if (hit == nullptr) return E_POINTER;
-        hit->vt = VT_EMPTY;
-        if (!element_.Alive()) return RPC_E_DISCONNECTED;
-        const POINT point{x, y};
-        const RECT own = element_.ScreenRect();
-        if (!PtInRect(&own, point)) return S_FALSE;
-        // The control made last lies on top.
-        const std::vector<Element> children = element_.Children();
-        for (auto child = children.rbegin(); child != children.rend(); ++child) {
-            const RECT area = child->ScreenRect();
-            if (!PtInRect(&area, point) || (child->State() & STATE_SYSTEM_INVISIBLE) != 0) continue;
-            hit->vt = VT_DISPATCH;
-            hit->pdispVal = Make(*child);
+        return Guarded([&] {
+            if (hit == nullptr) return E_POINTER;
+            hit->vt = VT_EMPTY;
+            if (!element_.Alive()) return RPC_E_DISCONNECTED;
+            const POINT point{x, y};
+            const RECT own = element_.ScreenRect();
+            if (!PtInRect(&own, point)) return S_FALSE;
+            // The control made last lies on top.
+            const std::vector<Element> children = element_.Children();
+            for (auto child = children.rbegin(); child != children.rend(); ++child) {
+                const RECT area = child->ScreenRect();
+                if (!PtInRect(&area, point) || (child->State() & STATE_SYSTEM_INVISIBLE) != 0) continue;
+                hit->vt = VT_DISPATCH;
+                hit->pdispVal = Make(*child);
+                return S_OK;
+            }
+            hit->vt = VT_I4;
+            hit->lVal = CHILDID_SELF;
             return S_OK;
-        }
-        hit->vt = VT_I4;
-        hit->lVal = CHILDID_SELF;
-        return S_OK;
+        });
     }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT id) override {
-        Element found;
-        const HRESULT result = Resolve(id, found);
-        if (result != S_OK) return result;
-        if (found.Facts().role != TAccessibleRole::Button) return DISP_E_MEMBERNOTFOUND;
-        // Pressed from the message loop, as a click would be: the reader is answered at once,
-        // not after a box the button opens has been closed.
-        PostMessageW(found.window, BM_CLICK, 0, 0);
-        return S_OK;
+        return Guarded([&] {
+            Element found;
+            const HRESULT result = Resolve(id, found);
+            if (result != S_OK) return result;
+            if (found.Facts().role != TAccessibleRole::Button) return DISP_E_MEMBERNOTFOUND;
+            // Pressed from the message loop, as a click would be: the reader is answered at once,
+            // not after a box the button opens has been closed.
+            PostMessageW(found.window, BM_CLICK, 0, 0);
+            return S_OK;
+        });
     }
     HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
@@ -413,7 +463,12 @@ bool Answer(Element element, WPARAM wParam, LPARAM lParam, LRESULT& answer) {
     if (static_cast<LONG>(lParam) != OBJID_CLIENT || !element.Alive()) return false;
     const OleLibraries& libraries = Libraries();
     if (libraries.lresultFromObject == nullptr || libraries.sysAllocStringLen == nullptr) return false;
-    IDispatch* object = AccessibleElement::Make(element);
+    IDispatch* object = nullptr;
+    try {
+        object = AccessibleElement::Make(element);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     answer = libraries.lresultFromObject(__uuidof(IAccessible), wParam, object);
     object->Release();
     return true;
