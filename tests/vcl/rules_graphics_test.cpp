@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "fake_backend.h"
+#include "memory_canvas.h"
 #include "vcl/graphics.h"
 #include "vcl/testing.h"
 
@@ -172,30 +173,6 @@ TPixelBuffer ColumnCodedPixels(int width, TPixelFormat format) {
     }
     return pixels;
 }
-
-// A surface in memory: every pixel red until drawn on; it shows all of itself.
-class MemoryCanvas : public TCanvas {
-public:
-    MemoryCanvas(int width, int height) : pixels_(TPixelBuffer::Make(width, height, TPixelFormat::Argb32)) {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) pixels_.SetPixel(x, y, kRed);
-    }
-    TRect VisibleArea() const override { return {0, 0, pixels_.width, pixels_.height}; }
-    void DrawPixels(TPoint at, const TPixelBuffer& pixels) override {
-        ++draws;
-        for (int y = 0; y < pixels.height; ++y)
-            for (int x = 0; x < pixels.width; ++x) {
-                const int dx = at.x + x, dy = at.y + y;
-                ASSERT_TRUE(dx >= 0 && dy >= 0 && dx < pixels_.width && dy < pixels_.height) << "drawn off the canvas";
-                pixels_.SetPixel(dx, dy, pixels.PixelAt(x, y));
-            }
-    }
-    TPixel At(int x, int y) const { return pixels_.PixelAt(x, y); }
-    int draws = 0;
-
-private:
-    TPixelBuffer pixels_;
-};
 
 // A test graphic that records what it was loaded with.
 class RecordingGraphic : public TGraphic {

@@ -59,6 +59,24 @@ private slots:
         }
     }
 
+    // The layer's pixel formats as Qt images: an 8-bit picture keeps its indices and colour table,
+    // a 24-bit one its colours.
+    void toQImageKeepsPixelsAndColourTable() {
+        vcl::TPixelBuffer indexed = vcl::TPixelBuffer::Make(3, 2, vcl::TPixelFormat::Indexed8);
+        indexed.palette = {qRgb(1, 2, 3), qRgb(200, 100, 50), qRgb(9, 8, 7)};
+        for (int i = 0; i < 6; ++i) indexed.bytes[std::size_t(i)] = static_cast<uint8_t>(i % 3);
+        const QImage eight = vcl::qt::ToQImage(indexed);
+        QCOMPARE(eight.format(), QImage::Format_Indexed8);
+        QCOMPARE(eight.colorTable(), QList<QRgb>(indexed.palette.begin(), indexed.palette.end()));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) QCOMPARE(eight.pixelIndex(x, y), (y * 3 + x) % 3);
+        vcl::TPixelBuffer full = vcl::TPixelBuffer::Make(2, 1, vcl::TPixelFormat::Rgb24);
+        full.bytes = {10, 20, 30, 40, 50, 60};
+        const QImage rgb = vcl::qt::ToQImage(full);
+        QCOMPARE(rgb.pixel(0, 0), qRgb(10, 20, 30));
+        QCOMPARE(rgb.pixel(1, 0), qRgb(40, 50, 60));
+    }
+
     void colorDepthSeam() {
         vcl::SetDisplayColorDepthSource([] { return 8; });
         QCOMPARE(vcl::DisplayColorDepth(), 8);
