@@ -155,29 +155,45 @@ void DrawStretched(TCanvas& canvas, const TRect& dest, const TPixelBuffer& image
 
 // ---- Fitting -------------------------------------------------------------------------------
 
+namespace {
+
+// 32-bit x86 would do double arithmetic on the x87 stack, keeping q and the quotients at 80 bits
+// (35 / (7 / 3) then truncates to 15, where doubles give 14); there the rule's doubles are SSE2's,
+// as on every other machine.
+#if defined(__i386__)
+#define KW_DOUBLE_ARITHMETIC __attribute__((target("sse2,fpmath=sse")))
+#else
+#define KW_DOUBLE_ARITHMETIC
+#endif
+
+// The largest rectangle of the proportions w : h that fits cw x ch: q = w / h in double
+// precision, the other side truncated.
+KW_DOUBLE_ARITHMETIC TSize FitProportionally(int w, int h, int cw, int ch) {
+    const double q = static_cast<double>(w) / static_cast<double>(h);
+    if (w > h) {
+        const int height = static_cast<int>(std::trunc(cw / q));
+        if (height <= ch) return {cw, height};
+        return {static_cast<int>(std::trunc(ch * q)), ch};
+    }
+    const int width = static_cast<int>(std::trunc(ch * q));
+    if (width <= cw) return {width, ch};
+    return {cw, static_cast<int>(std::trunc(cw / q))};
+}
+
+}  // namespace
+
 TRect FitPictureRect(TSize picture, TSize box, bool stretch, bool proportional, bool center) {
     const int cw = std::max(box.width, 0);
     const int ch = std::max(box.height, 0);
     int w = picture.width;
     int h = picture.height;
-    if (stretch) {
-        if (proportional && w > 0 && h > 0) {
-            const double q = static_cast<double>(w) / static_cast<double>(h);
-            auto heightFor = [q](int width) { return static_cast<int>(std::trunc(width / q)); };
-            auto widthFor = [q](int height) { return static_cast<int>(std::trunc(height * q)); };
-            if (w > h) {
-                w = cw;
-                h = heightFor(cw);
-                if (h > ch) { h = ch; w = widthFor(ch); }
-            } else {
-                h = ch;
-                w = widthFor(ch);
-                if (w > cw) { w = cw; h = heightFor(cw); }
-            }
-        } else {
-            w = cw;
-            h = ch;
-        }
+    if (stretch && proportional && w > 0 && h > 0) {
+        const TSize fitted = FitProportionally(w, h, cw, ch);
+        w = fitted.width;
+        h = fitted.height;
+    } else if (stretch) {
+        w = cw;
+        h = ch;
     }
     TRect result{0, 0, w, h};
     if (center) {
