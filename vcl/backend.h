@@ -29,10 +29,11 @@
 //   a picture box must be painted                 -> TImage::Paint(TCanvas&)
 //   the regional settings changed                 -> TApplication::SettingsChanged()
 //   the system announced a regional format        -> TApplication::RegionalFormatAnnounced()
+//   the session ends                              -> TApplication::Terminate()
 //   an exception out of any other event           -> HandleEventException(sender)
 //
-// Every one of them but Paint keeps its exceptions to itself (they go to the error display),
-// so a backend needs no guard of its own around them.
+// Every one of them but Paint and Click keeps its exceptions to itself (they go to the error
+// display), so a backend needs no guard of its own around them.
 //
 // A peer is created without a parent; SetParent follows when the layout reader inserts the
 // control into its form. A backend whose handles need their parent at creation (CreateWindowEx)
