@@ -6,6 +6,7 @@
 
 #include "conversion/extended.h"
 #include "conversion/float_to_str.h"
+#include "conversion/number_syntax.h"
 #include "conversion/powers_of_ten.h"
 #include "conversion/wide_integer.h"
 
@@ -13,13 +14,12 @@ namespace conversion {
 namespace {
 
 constexpr int kMaxSignificantDigits = 19;  // below 10^19: exact in 64 bits
-constexpr int kMaxScale = 27;              // 10^27 is exact in a 64-bit significand
-constexpr int kExponentDigitStop = 500;    // as the reading: no digit once this is reached
-constexpr int kMinDecimalExponent = 18 - 31;  // 10^(18 - E) stays one factor of the table
-constexpr int kMaxDecimalExponent = 8;        // beyond, the exponent layout begins
+constexpr int kMaxScale = 511;             // 10^|scale| is at most two factors of the table
+constexpr int kMaxFixedExponent = 8;       // beyond, the exponent layout begins
+constexpr int kMinNormalExponent = -1022;  // of a double's leading bit
+constexpr int kMaxNormalExponent = 1023;
 constexpr uint64_t kTenToThe18 = 1'000'000'000'000'000'000ULL;
-constexpr uint64_t kFixedLimit = 10'000'000'000ULL;  // 10^8 in hundredths
-constexpr uint64_t kNoHundredths = ~uint64_t{0};
+constexpr uint64_t kNotFast = ~uint64_t{0};
 // The steps hand on plain values and a flag rather than std::optional, whose flag byte, stored
 // and then loaded with the value, stalls the processor.
 
@@ -36,59 +36,32 @@ struct CommonAmount {
     int scale = 0;
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The reading's syntax, step for step in its order (blanks, sign, digits, separator, digits,
-// exponent, blanks), so that a separator that is also a blank or a sign is taken where the
-// reading takes it. False for an invalid text and for any text outside the common kind.
+// The reading's syntax with a sink that gives up at the 20th significant digit, past which
+// the digits no longer fit the exact integer. False for an invalid text and for any text
+// outside the common kind.
 bool ScanCommonAmount(std::string_view text, char separator, CommonAmount& amount) {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p != end && *p == ' ') ++p;
-    if (p != end && (*p == '-' || *p == '+')) amount.negative = *p++ == '-';
-    const char* const mantissa = p;
-    // Zeros before the first significant digit leave the digits' value at 0. Past 19
-    // significant digits the value wraps, and the amount is left to the general path.
-    auto skip_zeros = [&] {
-        while (p != end && *p == '0') ++p;
-    };
-    auto take_digits = [&] {
-        const char* const first = p;
-        for (; p != end; ++p) {
-            const unsigned digit = unsigned(uint8_t(*p)) - '0';
-            if (digit > 9) break;
-            amount.digits = amount.digits * 10 + digit;
-        }
-        return p - first;
-    };
-    skip_zeros();
-    ptrdiff_t significant = take_digits();
-    ptrdiff_t fraction_digits = 0;
-    if (p != end && *p == separator) {
-        const char* const fraction = ++p;
-        if (amount.digits == 0) skip_zeros();
-        significant += take_digits();
-        fraction_digits = p - fraction;
-    }
-    if (p == mantissa || significant > kMaxSignificantDigits || fraction_digits > kMaxScale) return false;
-    int exponent = 0;
-    if (p != end && (*p == 'E' || *p == 'e')) {
-        ++p;
-        bool negative_exponent = false;
-        if (p != end && (*p == '-' || *p == '+')) negative_exponent = *p++ == '-';
-        for (; p != end && IsDigit(*p) && exponent < kExponentDigitStop; ++p) exponent = exponent * 10 + (*p - '0');
-        if (negative_exponent) exponent = -exponent;
-    }
-    while (p != end && *p == ' ') ++p;
-    if (p != end) return false;
-    amount.scale = exponent - int(fraction_digits);
-    return amount.scale >= -kMaxScale && amount.scale <= kMaxScale;
+    uint64_t digits = 0;
+    int significant = 0;
+    NumberParts parts;
+    const ScanResult scanned = ScanNumber(
+        text, separator,
+        [&](unsigned digit) {
+            digits = digits * 10 + digit;
+            return ++significant <= kMaxSignificantDigits;
+        },
+        parts);
+    if (scanned != ScanResult::kValid) return false;
+    const int64_t scale = parts.exponent - parts.fraction_digits;
+    amount.negative = parts.negative;
+    amount.digits = digits;
+    if (digits == 0) return true;  // zero, whatever the scale
+    amount.scale = int(scale);
+    return scale >= -kMaxScale && scale <= kMaxScale;
 }
 
-// 10^0 .. 10^31 as the reading and writing scale by them, straight from their table.
-constexpr Binary PowerOfTenBinary(int n) {
-    return {kPowerTable[size_t(n)].significand, kPowerTable[size_t(n)].exponent - 63};
-}
+// The table's entry i (10^0 .. 10^31, then 10^32, 10^64, ... 10^480) as the reading and
+// writing scale by it.
+constexpr Binary PowerOfTenBinary(size_t i) { return {kPowerTable[i].significand, kPowerTable[i].exponent - 63}; }
 
 // The roundings below work without branches on the data: a rounding goes either way at
 // random, and a mispredicted branch costs more than the few operations that select instead.
@@ -113,30 +86,55 @@ Binary RoundTo64(UInt128 n, int exponent, bool sticky) {
     return {kept + round_up, exponent + shift};
 }
 
-// A 64-bit significand (bit 63 set) rounded to double's 53 bits, ties to even; a normal double.
+// A 64-bit significand (bit 63 set) rounded to double's 53 bits, ties to even.
 Binary RoundTo53(Binary x) {
     const uint64_t m = RoundShiftRight(x.significand, 11);
     if (m >> 53 != 0) return {m >> 1, x.exponent + 12};
     return {m, x.exponent + 11};
 }
 
+Binary Normalised(Binary x) {
+    const int shift = std::countl_zero(x.significand);
+    return {x.significand << shift, x.exponent - shift};
+}
+
+// The exponent of the leading bit of a normalised value.
+int LeadingExponent(Binary x) { return x.exponent + 63; }
+
 Binary Multiply(Binary a, Binary b) {
     return RoundTo64(MultiplyWide(a.significand, b.significand), a.exponent + b.exponent, false);
 }
 
-// a / b for normalised 64-bit significands (bit 63 set), as the extended division does it.
-Binary Divide(Binary a, Binary b) {
-    const WideQuotient quotient = DivideSignificands(a.significand, b.significand);
+// a / 10^n for a normalised a and the table's entry i of 10^n, as the extended division
+// does it, with the entry's reciprocal instead of a division.
+Binary DivideByPower(Binary a, size_t i) {
+    const Binary b = PowerOfTenBinary(i);
+    const WideQuotient quotient = DivideSignificands(a.significand, b.significand, kPowerReciprocals[i]);
     return RoundTo64(quotient.bits, a.exponent - b.exponent - 65, quotient.sticky);
 }
 
-// The amount value: digits * 10^scale rounded to 64 bits, then to double.
-Binary AmountValue(const CommonAmount& amount) {
-    const int shift = std::countl_zero(amount.digits);
-    const Binary digits{amount.digits << shift, -shift};
-    if (amount.scale == 0) return RoundTo53(digits);
-    if (amount.scale > 0) return RoundTo53(Multiply(digits, PowerOfTenBinary(amount.scale)));
-    return RoundTo53(Divide(digits, PowerOfTenBinary(-amount.scale)));
+// x * 10^k for a normalised x and 0 < |k| <= kMaxScale, as the general scaling does it: a
+// factor 10^(|k| mod 32), then 10^(32 * (|k| / 32)) unless that is 10^0, each step rounded to
+// 64 bits (the first factor may be 10^0, which changes nothing).
+Binary ScaleByPowerOfTen(Binary x, int k) {
+    const int magnitude = k < 0 ? -k : k;
+    const size_t first = size_t(magnitude % 32);
+    const size_t second = size_t(31 + magnitude / 32);
+    if (k > 0) {
+        x = Multiply(x, PowerOfTenBinary(first));
+        return magnitude >= 32 ? Multiply(x, PowerOfTenBinary(second)) : x;
+    }
+    x = DivideByPower(x, first);
+    return magnitude >= 32 ? DivideByPower(x, second) : x;
+}
+
+// The amount value: digits * 10^scale rounded to 64 bits, then to double; false when the
+// double would be subnormal or infinite.
+bool AmountValue(const CommonAmount& amount, Binary& value) {
+    Binary scaled = Normalised({amount.digits, 0});
+    if (amount.scale != 0) scaled = ScaleByPowerOfTen(scaled, amount.scale);
+    value = RoundTo53(scaled);
+    return LeadingExponent(scaled) >= kMinNormalExponent && value.exponent + 52 <= kMaxNormalExponent;
 }
 
 // s / 10 rounded to 64 bits and then to an integer: for s below 2^64 the quotient keeps at
@@ -148,7 +146,7 @@ uint64_t DivideByTenRounded(uint64_t s) {
     return quotient + (round_up & 1);
 }
 
-constexpr uint64_t kPowersOfTen[18] = {1,
+constexpr uint64_t kPowersOfTen[20] = {1,
                                        10,
                                        100,
                                        1'000,
@@ -165,19 +163,21 @@ constexpr uint64_t kPowersOfTen[18] = {1,
                                        100'000'000'000'000,
                                        1'000'000'000'000'000,
                                        10'000'000'000'000'000,
-                                       100'000'000'000'000'000};
+                                       100'000'000'000'000'000,
+                                       1'000'000'000'000'000'000,
+                                       10'000'000'000'000'000'000ULL};
 
 // Division of n < 2^60 by 10^j through a multiplication: with l = ceil(log2 10^j) and
 // m = floor(2^(60 + l) / 10^j) + 1, floor(n / 10^j) = floor(n * m / 2^(60 + l)) (Granlund
 // and Montgomery, "Division by invariant integers using multiplication", theorem 4.2).
-struct Reciprocal {
+struct ShiftedReciprocal {
     uint64_t multiplier;
     int shift;  // 60 + l
 };
 
 // floor(2^shift / divisor) + 1 by long division, bit by bit, when the program is compiled:
 // the numerator's bits are a one and shift zeros; the remainder stays below the divisor.
-constexpr Reciprocal ReciprocalOf(uint64_t divisor) {
+constexpr ShiftedReciprocal ShiftedReciprocalOf(uint64_t divisor) {
     const int shift = 60 + std::bit_width(divisor - 1);
     uint64_t quotient = 0;
     uint64_t remainder = 0;
@@ -192,38 +192,48 @@ constexpr Reciprocal ReciprocalOf(uint64_t divisor) {
     return {quotient + 1, shift};
 }
 
-constexpr std::array<Reciprocal, 18> kReciprocals = [] {
-    std::array<Reciprocal, 18> table{};
-    for (size_t i = 0; i < table.size(); ++i) table[i] = ReciprocalOf(kPowersOfTen[i]);
+constexpr std::array<ShiftedReciprocal, 18> kShiftedReciprocals = [] {
+    std::array<ShiftedReciprocal, 18> table{};
+    for (size_t i = 0; i < table.size(); ++i) table[i] = ShiftedReciprocalOf(kPowersOfTen[i]);
     return table;
 }();
 
 uint64_t DivideByPowerOfTen(uint64_t n, size_t j) {
-    const Reciprocal reciprocal = kReciprocals[j];
+    const ShiftedReciprocal reciprocal = kShiftedReciprocals[j];
     return ShiftRight(MultiplyWide(n, reciprocal.multiplier), reciprocal.shift).low;
 }
 
-// The euro value in hundredths as the writing rounds it, step by step: the 18-digit form s * 10^(E - 18),
-// cut to E + 2 digits, at most 8, the first cut digit deciding; kNoHundredths beyond the fast
-// range.
-// Selections rather than branches where the data decide, since amounts come in any order.
-uint64_t HundredthsByTheDigits(Binary euro) {
+// The euro value after the cut: digits * 10^(exponent - kept), the kept digits of the
+// 18-digit form rounded by the first cut digit. A carry through all of them is written as
+// 10^(kept - 1) with the exponent one higher, so that digits keep their count.
+struct CutForm {
+    uint64_t digits;
+    int kept;
+    int exponent;
+};
+
+// The 18-digit form s * 10^(E - 18) as the writing builds it, and its cut to E + 2 digits, at
+// most 8; kept == 0 for a value that the cut makes zero. Selections rather than branches where
+// the data decide, since amounts come in any order.
+CutForm CutByTheDigits(Binary euro) {
     int exponent = EstimateDecimalExponent(euro.exponent + 52);
-    if (exponent < kMinDecimalExponent || exponent > kMaxDecimalExponent) return kNoHundredths;
-    const Binary scaled = Multiply(euro, PowerOfTenBinary(18 - exponent));
-    if (scaled.exponent >= 0 || scaled.exponent < -63) return kNoHundredths;  // s is near 10^18: never
-    const uint64_t rounded = RoundShiftRight(scaled.significand, -scaled.exponent);
+    Binary scaled = Normalised(euro);
+    if (exponent != 18) scaled = ScaleByPowerOfTen(scaled, 18 - exponent);
+    const uint64_t rounded = RoundShiftRight(scaled.significand, -scaled.exponent);  // s is below 2^61
     const bool one_too_small = rounded >= kTenToThe18;
     const uint64_t s = one_too_small ? DivideByTenRounded(rounded) : rounded;
     exponent += one_too_small ? 1 : 0;
-    if (exponent + 2 < 0) return 0;
+    if (exponent + 2 < 0) return {0, 0, exponent};
     const int kept = exponent + 2 > 8 ? 8 : exponent + 2;
     const uint64_t with_cut_digit = DivideByPowerOfTen(s, size_t(17 - kept));
     const uint64_t digits = with_cut_digit / 10 + (with_cut_digit % 10 >= 5 ? 1 : 0);
-    // The kept digits stand for digits * 10^(exponent - kept); a carry through all of them
-    // gives 10^kept, which is the same 10^exponent as the single digit 1 with E + 1.
-    const uint64_t hundredths = digits * kPowersOfTen[exponent + 2 - kept];
-    return hundredths >= kFixedLimit ? kNoHundredths : hundredths;
+    const bool carried = kept > 0 && digits == kPowersOfTen[kept];
+    return {carried ? digits / 10 : digits, kept, exponent + (carried ? 1 : 0)};
+}
+
+// The cut form in hundredths, for an exponent of at most 8.
+uint64_t HundredthsOf(const CutForm& form) {
+    return form.digits == 0 ? 0 : form.digits * kPowersOfTen[form.exponent + 2 - form.kept];
 }
 
 // Below 10^6 the cut keeps E + 2 digits, so the rule rounds t = euro * 100 half up, only
@@ -236,17 +246,20 @@ constexpr int kMillionExponent = -33;                        // 10^6 = 0x1E84800
 constexpr uint64_t kMillionSignificand = 0x1E848000000000ULL;
 constexpr int kTieMarginBits = 30;
 
-uint64_t Hundredths(Binary euro) {
-    if (euro.exponent + 52 < -10) return 0;
-    const bool below_a_million = euro.exponent < kMillionExponent ||
-                                 (euro.exponent == kMillionExponent && euro.significand < kMillionSignificand);
-    if (!below_a_million) return HundredthsByTheDigits(euro);
+// The leading exponent of 10^6 less one ulp at most: below it t = euro * 100 fits 64 bits.
+bool BelowAMillion(Binary euro) {
+    return euro.exponent < kMillionExponent ||
+           (euro.exponent == kMillionExponent && euro.significand < kMillionSignificand);
+}
+
+// The hundredths of a euro value below a million, or kNotFast where only the digits decide.
+uint64_t HundredthsBelowAMillion(Binary euro) {
     const int shift = -euro.exponent;  // 33 .. 62
     const uint64_t t = euro.significand * 100;
     const uint64_t fraction = t & ((uint64_t{1} << shift) - 1);
     const uint64_t half = uint64_t{1} << (shift - 1);
     const uint64_t distance = fraction > half ? fraction - half : half - fraction;
-    if (distance <= uint64_t{1} << (shift - kTieMarginBits)) return HundredthsByTheDigits(euro);
+    if (distance <= uint64_t{1} << (shift - kTieMarginBits)) return kNotFast;
     return (t >> shift) + (fraction > half ? 1 : 0);
 }
 
@@ -298,6 +311,29 @@ size_t WriteFixed(bool negative, uint64_t hundredths, char separator, char* out)
     return length;
 }
 
+// The exponent layout of a cut form with eight kept digits, the first not zero: "-"?, the
+// first digit, the separator and the others without trailing zeros when there are any, "E" and
+// the exponent less one (8 to 308 here), two digits at least. out has room for 16 bytes.
+size_t WriteExponent(bool negative, const CutForm& form, char separator, char* out) {
+    constexpr uint64_t kZeroCharacters = 0x3030303030303030ULL;
+    const uint64_t characters = EightDigits(form.digits);
+    const int digits = 8 - (std::countl_zero(characters - kZeroCharacters) >> 3);  // without trailing zeros
+    char* p = out;
+    *p = '-';
+    p += negative ? 1 : 0;
+    *p++ = char(characters & 0xFF);
+    *p = separator;
+    p += digits > 1 ? 1 : 0;
+    for (int i = 1; i < 8; ++i) p[i - 1] = char(characters >> (8 * i));
+    p += digits - 1;
+    *p++ = 'E';
+    const int exponent = form.exponent - 1;
+    if (exponent >= 100) *p++ = char('0' + exponent / 100);
+    *p++ = char('0' + exponent / 10 % 10);
+    *p++ = char('0' + exponent % 10);
+    return size_t(p - out);
+}
+
 constexpr uint64_t kSignBit = uint64_t{1} << 63;
 constexpr uint64_t kFractionMask = (uint64_t{1} << 52) - 1;
 
@@ -324,36 +360,36 @@ uint64_t Pack(const DoubleValue& value) {
     return sign | (uint64_t(value.magnitude.exponent + 1075) << 52) | (value.magnitude.significand & kFractionMask);
 }
 
-// Results of the multiplication whose double is normal with room to spare.
-constexpr int kMinProductExponent = -1000;
-constexpr int kMaxProductExponent = 1000;
-
 bool ReadAmount(std::string_view text, char separator, DoubleValue& value) {
     CommonAmount amount;
     if (!ScanCommonAmount(text, separator, amount)) return false;
     value.negative = amount.negative;
     value.zero = amount.digits == 0;
-    if (!value.zero) value.magnitude = AmountValue(amount);
-    return true;
+    return value.zero || AmountValue(amount, value.magnitude);
 }
 
-// The rate must not be zero; false when the product leaves the fast range.
+// The rate must not be zero; false when the euro value's double would be subnormal.
 bool MultiplyByRate(const DoubleValue& amount, const DoubleValue& rate, DoubleValue& euro) {
     euro.negative = amount.negative != rate.negative;
     euro.zero = amount.zero;
     if (euro.zero) return true;
-    const int exponent = amount.magnitude.exponent + rate.magnitude.exponent + 104;
-    if (exponent < kMinProductExponent || exponent > kMaxProductExponent) return false;
-    euro.magnitude = RoundTo53(Multiply(amount.magnitude, rate.magnitude));
-    return true;
+    const Binary product = Multiply(amount.magnitude, rate.magnitude);
+    euro.magnitude = RoundTo53(product);
+    return LeadingExponent(product) >= kMinNormalExponent && euro.magnitude.exponent + 52 <= kMaxNormalExponent;
 }
 
 // The length of the text written, 0 for none (a result text is never empty).
 size_t WriteEuro(const DoubleValue& euro, char separator, char* out) {
-    if (euro.zero) return WriteFixed(false, 0, separator, out);
-    const uint64_t hundredths = Hundredths(euro.magnitude);
-    if (hundredths == kNoHundredths) return 0;
-    return WriteFixed(euro.negative, hundredths, separator, out);
+    // Below 2^-10 the euro value is under a tenth of a cent: zero, and written without a sign.
+    if (euro.zero || euro.magnitude.exponent + 52 < -10) return WriteFixed(false, 0, separator, out);
+    if (BelowAMillion(euro.magnitude)) {
+        const uint64_t hundredths = HundredthsBelowAMillion(euro.magnitude);
+        if (hundredths != kNotFast) return WriteFixed(euro.negative, hundredths, separator, out);
+    }
+    const CutForm form = CutByTheDigits(euro.magnitude);
+    if (form.exponent <= kMaxFixedExponent) return WriteFixed(euro.negative, HundredthsOf(form), separator, out);
+    if (form.digits < kPowersOfTen[7]) return 0;  // a first digit of 0: never seen, left to the general path
+    return WriteExponent(euro.negative, form, separator, out);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
-// The conversion of the common amounts in integer arithmetic: no exponent beyond 10^+-27, at
-// most 19 significant digits, a euro value from about 10^-14 up to 10^8. It performs the same
-// roundings as the general path, step by step on plain 64- and 128-bit integers, without
-// packing extended values and without building strings:
+// The conversion of the common amounts in integer arithmetic: at most 19 significant digits,
+// a decimal scale below 10^512 in magnitude, an amount and a euro value that are normal doubles.
+// It performs the same roundings as the general path, step by step on plain 64- and 128-bit
+// integers, without packing extended values and without building strings; a division by a
+// power of ten is a multiplication by its reciprocal with an exact remainder:
 //
 //   amount = double(64-bit(digits * 10^scale))   euro = double(64-bit(amount * rate))
 //   s = integer(64-bit(euro * 10^(18 - E)))      the cut of s's digits, laid out in place
 //
 //   FastDollarInEuro("12,50", <bits of 0.78>, ',', out) -> 4, out holds "9,75"
+//   FastDollarInEuro("2E8", ...) -> 7, out holds "1,56E08"
 //   FastDollarInEuro("1E400", ...) -> 0: the general path decides
 #pragma once
 
