@@ -41,15 +41,14 @@ struct CommonAmount {
 // outside the common kind.
 bool ScanCommonAmount(std::string_view text, char separator, CommonAmount& amount) {
     uint64_t digits = 0;
-    int significant = 0;
     NumberParts parts;
     const ScanResult scanned = ScanNumber(
         text, separator,
-        [&](unsigned digit) {
+        [&digits](unsigned digit) {
             digits = digits * 10 + digit;
-            return ++significant <= kMaxSignificantDigits;
+            return true;
         },
-        parts);
+        parts, kMaxSignificantDigits);
     if (scanned != ScanResult::kValid) return false;
     const int64_t scale = parts.exponent - parts.fraction_digits;
     amount.negative = parts.negative;
@@ -74,16 +73,12 @@ uint64_t RoundShiftRight(uint64_t x, int shift) {
     return kept + (guard & (sticky | kept));
 }
 
-// (n + sticky part) * 2^exponent rounded to a 64-bit significand, ties to even. Every
-// product and quotient here has 65 to 128 bits, so n.high != 0: shift is 1 .. 64.
-Binary RoundTo64(UInt128 n, int exponent, bool sticky) {
-    const int shift = 64 - std::countl_zero(n.high);
-    const uint64_t kept = (n.high << (64 - shift)) | (n.low >> 1 >> (shift - 1));
-    const uint64_t guard = (n.low >> (shift - 1)) & 1;
-    const uint64_t rest = ((n.low & ((uint64_t{1} << (shift - 1)) - 1)) != 0 || sticky) ? 1 : 0;
-    const uint64_t round_up = guard & (rest | kept);
-    if (kept + round_up == 0) return {uint64_t{1} << 63, exponent + shift + 1};  // a 65th bit
-    return {kept + round_up, exponent + shift};
+// significand + guard / 2 + sticky part, rounded to 64 bits, ties to even, as significand *
+// 2^exponent; a carry out of the 64 bits gives 2^63 * 2^(exponent + 1).
+Binary Rounded(uint64_t significand, uint64_t guard, uint64_t sticky, int exponent) {
+    const uint64_t rounded = significand + (guard & (sticky | significand));
+    if (rounded == 0) return {uint64_t{1} << 63, exponent + 1};
+    return {rounded, exponent};
 }
 
 // A 64-bit significand (bit 63 set) rounded to double's 53 bits, ties to even.
@@ -101,16 +96,36 @@ Binary Normalised(Binary x) {
 // The exponent of the leading bit of a normalised value.
 int LeadingExponent(Binary x) { return x.exponent + 63; }
 
+// The product of two normalised values rounded to 64 bits, as the extended multiplication
+// does it: the exact product has 127 or 128 bits.
 Binary Multiply(Binary a, Binary b) {
-    return RoundTo64(MultiplyWide(a.significand, b.significand), a.exponent + b.exponent, false);
+    const UInt128 product = MultiplyWide(a.significand, b.significand);
+    const uint64_t top = product.high >> 63;  // 1 for 128 bits
+    const uint64_t significand = (product.high << (1 - top)) | ((product.low >> 63) & (top ^ 1));
+    const uint64_t rest = product.low << (1 - top);  // the bits below, from the guard bit on
+    return Rounded(significand, rest >> 63, (rest << 1) != 0 ? 1 : 0, a.exponent + b.exponent + 63 + int(top));
 }
 
-// a / 10^n for a normalised a and the table's entry i of 10^n, as the extended division
-// does it, with the entry's reciprocal instead of a division.
+// a / 10^n for a normalised a and the table's entry i of 10^n, rounded to 64 bits as the
+// extended division does it, with the entry's reciprocal instead of a division. With
+// a >= b the quotient a * 2^64 / b is 2^64 + q + r / b and has 65 bits, the last one the
+// guard bit; otherwise it is q + r / b, and the remainder alone decides.
 Binary DivideByPower(Binary a, size_t i) {
     const Binary b = PowerOfTenBinary(i);
-    const WideQuotient quotient = DivideSignificands(a.significand, b.significand, kPowerReciprocals[i]);
-    return RoundTo64(quotient.bits, a.exponent - b.exponent - 65, quotient.sticky);
+    // All ones when a >= b; masks rather than selections, which the compiler may turn into
+    // branches that go either way at random.
+    const uint64_t top = uint64_t{0} - (a.significand >= b.significand ? 1 : 0);
+    uint64_t remainder = 0;
+    const uint64_t q = DivideByReciprocal(a.significand - (b.significand & top), 0, b.significand,
+                                          kPowerReciprocals[i], &remainder);
+    const int exponent = a.exponent - b.exponent - 64 + int(top & 1);
+    const uint64_t rest = b.significand - remainder;  // below b: 2r >= b gives the guard bit, 2r == b a tie
+    const uint64_t half_or_more = remainder >= rest ? 1 : 0;
+    const uint64_t significand = (((uint64_t{1} << 63) | (q >> 1)) & top) | (q & ~top);
+    const uint64_t guard = ((q & 1) & top) | (half_or_more & ~top);
+    const uint64_t exact_half = remainder == rest ? 1 : 0;
+    const uint64_t sticky = (remainder != 0 ? 1 : 0) & ~(exact_half & half_or_more & ~top);
+    return Rounded(significand, guard, sticky, exponent);
 }
 
 // x * 10^k for a normalised x and 0 < |k| <= kMaxScale, as the general scaling does it: a
@@ -258,18 +273,20 @@ uint64_t HundredthsBelowAMillion(Binary euro) {
     const uint64_t t = euro.significand * 100;
     const uint64_t fraction = t & ((uint64_t{1} << shift) - 1);
     const uint64_t half = uint64_t{1} << (shift - 1);
-    const uint64_t distance = fraction > half ? fraction - half : half - fraction;
+    const int64_t signed_distance = int64_t(fraction - half);  // both below 2^62
+    const uint64_t distance = uint64_t((signed_distance ^ (signed_distance >> 63)) - (signed_distance >> 63));
     if (distance <= uint64_t{1} << (shift - kTieMarginBits)) return kNotFast;
     return (t >> shift) + (fraction > half ? 1 : 0);
 }
 
-// The number of decimal digits of n < 10^8 (1 for 0): bit_width * 1233 / 4096 is
-// floor(log10(2^bit_width)), one too many when n lies below that power of ten. n | 1 gives
-// 0 its one digit and moves no other n across a power of ten.
-int DecimalDigits(uint64_t n) {
-    const int estimate = (std::bit_width(n | 1) * 1233) >> 12;
-    return estimate + 1 - ((n | 1) < kPowersOfTen[estimate] ? 1 : 0);
-}
+// "00" .. "99" as two characters each, the tens in the low byte.
+constexpr std::array<uint16_t, 100> kDigitPairs = [] {
+    std::array<uint16_t, 100> pairs{};
+    for (unsigned i = 0; i < pairs.size(); ++i) pairs[i] = uint16_t(('0' + i / 10) | (('0' + i % 10) << 8));
+    return pairs;
+}();
+
+constexpr uint64_t kZeroCharacters = 0x3030303030303030ULL;
 
 // The eight decimal digits of n < 10^8 as characters in one word, the first digit in its
 // lowest byte: two halves of four digits, four pairs, eight digits, each step on all lanes at
@@ -286,36 +303,35 @@ uint64_t EightDigits(uint64_t n) {
 
 // The fixed layout of a value given in hundredths below 10^10: "-"?, the integer part, the
 // separator and two decimals; a value of zero has no sign. The text is put together in two
-// words and stored with two stores, whatever its length: no step depends on the digits, and
-// the stores are as wide as the loads that copy the text on. out has room for 16 bytes.
+// words whatever its length: the integer part's eight characters with their leading zeros
+// shifted out, then the separator and the decimals' pair; no step depends on the digits. The
+// sign is stored in front in any case and the words after it or over it. out has room for 16
+// bytes.
 size_t WriteFixed(bool negative, uint64_t hundredths, char separator, char* out) {
     const uint64_t integer = hundredths / 100;
-    const uint64_t decimals = hundredths % 100;
-    const int digits = DecimalDigits(integer);
-    const int digit_bits = 8 * digits;  // 8 .. 64
-    const uint64_t tail = uint64_t(uint8_t(separator)) | (('0' + decimals / 10) << 8) | (('0' + decimals % 10) << 16);
-    const uint64_t body = EightDigits(integer) >> (64 - digit_bits);
-    uint64_t low = body | (tail << 1 << (digit_bits - 1));
-    uint64_t high = tail >> (64 - digit_bits);
-    const int sign = negative && hundredths != 0 ? 1 : 0;
-    const int sign_bits = 8 * sign;
-    high = (high << sign_bits) | (low >> 1 >> (63 - sign_bits));
-    low = (low << sign_bits) | (sign != 0 ? uint64_t{'-'} : 0);
-    const size_t length = size_t(sign + digits + 3);
+    const uint64_t characters = EightDigits(integer);
+    // Leading zeros, the first digit in the lowest byte; 0 keeps its one digit.
+    const int leading = std::countr_zero((characters - kZeroCharacters) | (uint64_t{1} << 56)) >> 3;
+    const int digits = 8 - leading;
+    const uint64_t tail = uint64_t(uint8_t(separator)) | (uint64_t(kDigitPairs[hundredths - integer * 100]) << 8);
+    const uint64_t low = (characters >> (8 * leading)) | (tail << 1 << (8 * digits - 1));
+    const uint64_t high = tail >> (8 * leading);  // what does not fit the first word, at most 3 bytes
+    const size_t sign = negative && hundredths != 0 ? 1 : 0;
+    out[0] = '-';
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(out, &low, 8);
-        std::memcpy(out + 8, &high, 8);
+        const uint32_t high_bytes = uint32_t(high);
+        std::memcpy(out + sign, &low, 8);
+        std::memcpy(out + sign + 8, &high_bytes, 4);
     } else {
-        for (size_t i = 0; i < length; ++i) out[i] = char(i < 8 ? low >> (8 * i) : high >> (8 * (i - 8)));
+        for (size_t i = 0; i < 12; ++i) out[sign + i] = char(i < 8 ? low >> (8 * i) : high >> (8 * (i - 8)));
     }
-    return length;
+    return sign + size_t(digits) + 3;
 }
 
 // The exponent layout of a cut form with eight kept digits, the first not zero: "-"?, the
 // first digit, the separator and the others without trailing zeros when there are any, "E" and
 // the exponent less one (8 to 308 here), two digits at least. out has room for 16 bytes.
 size_t WriteExponent(bool negative, const CutForm& form, char separator, char* out) {
-    constexpr uint64_t kZeroCharacters = 0x3030303030303030ULL;
     const uint64_t characters = EightDigits(form.digits);
     const int digits = 8 - (std::countl_zero(characters - kZeroCharacters) >> 3);  // without trailing zeros
     char* p = out;
@@ -373,7 +389,7 @@ bool MultiplyByRate(const DoubleValue& amount, const DoubleValue& rate, DoubleVa
     euro.negative = amount.negative != rate.negative;
     euro.zero = amount.zero;
     if (euro.zero) return true;
-    const Binary product = Multiply(amount.magnitude, rate.magnitude);
+    const Binary product = Multiply(Normalised(amount.magnitude), Normalised(rate.magnitude));
     euro.magnitude = RoundTo53(product);
     return LeadingExponent(product) >= kMinNormalExponent && euro.magnitude.exponent + 52 <= kMaxNormalExponent;
 }

@@ -15,6 +15,7 @@
 //   parts = {negative, 2 fraction digits, exponent 1}
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -50,9 +51,11 @@ inline const char* SkipZeros(const char* p, const char* end) {
 
 }  // namespace number_syntax
 
-// sink(unsigned digit) -> bool, called for each digit from the first non-zero one.
+// sink(unsigned digit) -> bool, called for each digit from the first non-zero one, at most
+// max_digits times: a further digit stops the scan as the sink's false does.
 template <class DigitSink>
-ScanResult ScanNumber(std::string_view text, char separator, DigitSink&& sink, NumberParts& parts) {
+ScanResult ScanNumber(std::string_view text, char separator, DigitSink&& sink, NumberParts& parts,
+                      ptrdiff_t max_digits = PTRDIFF_MAX) {
     using number_syntax::IsDigit;
     const char* p = text.data();
     const char* const end = p + text.size();
@@ -60,11 +63,15 @@ ScanResult ScanNumber(std::string_view text, char separator, DigitSink&& sink, N
     if (p != end && (*p == '-' || *p == '+')) parts.negative = *p++ == '-';
     const char* const mantissa = p;
     bool significant = false;
+    ptrdiff_t budget = max_digits;
     auto take_digits = [&] {
-        for (; p != end && IsDigit(*p); ++p) {
+        const char* const first = p;
+        const char* const stop = end - p > budget ? p + budget : end;
+        for (; p != stop && IsDigit(*p); ++p) {
             if (!sink(unsigned(*p - '0'))) return false;
         }
-        return true;
+        budget -= p - first;
+        return p == end || !IsDigit(*p);
     };
     p = number_syntax::SkipZeros(p, end);
     significant = p != end && IsDigit(*p);

@@ -139,10 +139,11 @@ constexpr uint64_t DivideByReciprocal(uint64_t high, uint64_t low, uint64_t d, u
     const UInt128 estimate = Add(MultiplyWide(reciprocal, high), UInt128{high, low});
     uint64_t quotient = estimate.high + 1;
     uint64_t rest = low - quotient * d;
-    if (rest > estimate.low) {
-        --quotient;
-        rest += d;
-    }
+    // One too large about half of the time: corrected by a mask, as a branch would be
+    // mispredicted as often. One too small is rare.
+    const uint64_t too_large = uint64_t{0} - (rest > estimate.low ? 1 : 0);
+    quotient += too_large;
+    rest += d & too_large;
     if (rest >= d) {
         ++quotient;
         rest -= d;
