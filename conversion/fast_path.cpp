@@ -40,20 +40,20 @@ struct CommonAmount {
 // the digits no longer fit the exact integer. False for an invalid text and for any text
 // outside the common kind.
 bool ScanCommonAmount(std::string_view text, char separator, CommonAmount& amount) {
-    uint64_t digits = 0;
-    NumberParts parts;
-    const ScanResult scanned = ScanNumber(
-        text, separator,
-        [&digits](unsigned digit) {
-            digits = digits * 10 + digit;
+    struct Digits {
+        uint64_t value = 0;
+        bool operator()(unsigned digit) {
+            value = value * 10 + digit;
             return true;
-        },
-        parts, kMaxSignificantDigits);
+        }
+    } digits;
+    NumberParts parts;
+    const ScanResult scanned = ScanNumber(text, separator, digits, parts, kMaxSignificantDigits);
     if (scanned != ScanResult::kValid) return false;
     const int64_t scale = parts.exponent - parts.fraction_digits;
     amount.negative = parts.negative;
-    amount.digits = digits;
-    if (digits == 0) return true;  // zero, whatever the scale
+    amount.digits = digits.value;
+    if (digits.value == 0) return true;  // zero, whatever the scale
     amount.scale = int(scale);
     return scale >= -kMaxScale && scale <= kMaxScale;
 }

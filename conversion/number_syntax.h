@@ -52,47 +52,54 @@ inline const char* SkipZeros(const char* p, const char* end) {
 }  // namespace number_syntax
 
 // sink(unsigned digit) -> bool, called for each digit from the first non-zero one, at most
-// max_digits times: a further digit stops the scan as the sink's false does.
+// max_digits times: a further digit stops the scan as the sink's false does. The sink keeps
+// its state in itself (not through references), and is worked on in a copy that is handed
+// back at the end: the digits then accumulate in registers even where this scan is not
+// inlined into its caller.
 template <class DigitSink>
-ScanResult ScanNumber(std::string_view text, char separator, DigitSink&& sink, NumberParts& parts,
+ScanResult ScanNumber(std::string_view text, char separator, DigitSink& sink, NumberParts& parts,
                       ptrdiff_t max_digits = PTRDIFF_MAX) {
     using number_syntax::IsDigit;
+    DigitSink digits = sink;
     const char* p = text.data();
     const char* const end = p + text.size();
-    while (p != end && *p == ' ') ++p;
-    if (p != end && (*p == '-' || *p == '+')) parts.negative = *p++ == '-';
-    const char* const mantissa = p;
-    bool significant = false;
-    ptrdiff_t budget = max_digits;
-    auto take_digits = [&] {
-        const char* const first = p;
-        const char* const stop = end - p > budget ? p + budget : end;
-        for (; p != stop && IsDigit(*p); ++p) {
-            if (!sink(unsigned(*p - '0'))) return false;
-        }
-        budget -= p - first;
-        return p == end || !IsDigit(*p);
-    };
-    p = number_syntax::SkipZeros(p, end);
-    significant = p != end && IsDigit(*p);
-    if (!take_digits()) return ScanResult::kStopped;
-    if (p != end && *p == separator) {
-        const char* const fraction = ++p;
-        if (!significant) p = number_syntax::SkipZeros(p, end);
+    const ScanResult result = [&] {
+        while (p != end && *p == ' ') ++p;
+        if (p != end && (*p == '-' || *p == '+')) parts.negative = *p++ == '-';
+        const char* const mantissa = p;
+        ptrdiff_t budget = max_digits;
+        auto take_digits = [&] {
+            const char* const first = p;
+            const char* const stop = end - p > budget ? p + budget : end;
+            for (; p != stop && IsDigit(*p); ++p) {
+                if (!digits(unsigned(*p - '0'))) return false;
+            }
+            budget -= p - first;
+            return p == end || !IsDigit(*p);
+        };
+        p = number_syntax::SkipZeros(p, end);
+        const bool significant = p != end && IsDigit(*p);
         if (!take_digits()) return ScanResult::kStopped;
-        parts.fraction_digits = p - fraction;
-    }
-    if (p == mantissa) return ScanResult::kInvalid;
-    if (p != end && (*p == 'E' || *p == 'e')) {
-        ++p;
-        bool negative_exponent = false;
-        if (p != end && (*p == '-' || *p == '+')) negative_exponent = *p++ == '-';
-        int64_t magnitude = 0;
-        for (; p != end && IsDigit(*p) && magnitude < kExponentDigitStop; ++p) magnitude = magnitude * 10 + (*p - '0');
-        parts.exponent = negative_exponent ? -magnitude : magnitude;
-    }
-    while (p != end && *p == ' ') ++p;
-    return p == end ? ScanResult::kValid : ScanResult::kInvalid;
+        if (p != end && *p == separator) {
+            const char* const fraction = ++p;
+            if (!significant) p = number_syntax::SkipZeros(p, end);
+            if (!take_digits()) return ScanResult::kStopped;
+            parts.fraction_digits = p - fraction;
+        }
+        if (p == mantissa) return ScanResult::kInvalid;
+        if (p != end && (*p == 'E' || *p == 'e')) {
+            ++p;
+            bool negative_exponent = false;
+            if (p != end && (*p == '-' || *p == '+')) negative_exponent = *p++ == '-';
+            int64_t magnitude = 0;
+            for (; p != end && IsDigit(*p) && magnitude < kExponentDigitStop; ++p) magnitude = magnitude * 10 + (*p - '0');
+            parts.exponent = negative_exponent ? -magnitude : magnitude;
+        }
+        while (p != end && *p == ' ') ++p;
+        return p == end ? ScanResult::kValid : ScanResult::kInvalid;
+    }();
+    sink = digits;
+    return result;
 }
 
 }  // namespace conversion

@@ -47,18 +47,18 @@ private:
 }  // namespace
 
 ParsedNumber ParseNumber(std::string_view text, char decimal_separator) {
-    MantissaAccumulator accumulator;
-    NumberParts parts;
     // Once the value has overflowed the text is invalid, whatever follows: the scan stops there.
-    const ScanResult scanned = ScanNumber(
-        text, decimal_separator,
-        [&accumulator](unsigned digit) {
+    struct Digits {
+        MantissaAccumulator accumulator;
+        bool operator()(unsigned digit) {
             accumulator.AddDigit(digit);
             return !accumulator.Overflowed();
-        },
-        parts);
+        }
+    } digits;
+    NumberParts parts;
+    const ScanResult scanned = ScanNumber(text, decimal_separator, digits, parts);
     if (scanned != ScanResult::kValid) return {};
-    const ScaledValue scaled = ScaleByPowerOfTen(accumulator.Value(), parts.exponent - parts.fraction_digits);
+    const ScaledValue scaled = ScaleByPowerOfTen(digits.accumulator.Value(), parts.exponent - parts.fraction_digits);
     if (scaled.overflow) return {};
     return {true, parts.negative ? Negate(scaled.value) : scaled.value};
 }
