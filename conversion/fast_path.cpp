@@ -319,9 +319,11 @@ size_t WriteFixed(bool negative, uint64_t hundredths, char separator, char* out)
     const size_t sign = negative && hundredths != 0 ? 1 : 0;
     out[0] = '-';
     if constexpr (std::endian::native == std::endian::little) {
+        // The builtin, not std::memcpy: mingw-w64's fortified memcpy wrapper keeps these two
+        // stores from being folded into WriteFixed's callers (13 ns a line under Wine).
         const uint32_t high_bytes = uint32_t(high);
-        std::memcpy(out + sign, &low, 8);
-        std::memcpy(out + sign + 8, &high_bytes, 4);
+        __builtin_memcpy(out + sign, &low, 8);
+        __builtin_memcpy(out + sign + 8, &high_bytes, 4);
     } else {
         for (size_t i = 0; i < 12; ++i) out[sign + i] = char(i < 8 ? low >> (8 * i) : high >> (8 * (i - 8)));
     }

@@ -41,7 +41,7 @@ inline const char* SkipZeros(const char* p, const char* end) {
     constexpr uint64_t kZeros = 0x3030303030303030ULL;
     while (end - p >= 8) {
         uint64_t word = 0;
-        std::memcpy(&word, p, 8);
+        __builtin_memcpy(&word, p, 8);  // the builtin: mingw-w64 wraps memcpy in a call
         if (word != kZeros) break;
         p += 8;
     }
