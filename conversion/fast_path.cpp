@@ -93,6 +93,9 @@ Binary Normalised(Binary x) {
     return {x.significand << shift, x.exponent - shift};
 }
 
+// A double's 53-bit significand (bit 52 set) as a normalised one.
+Binary Widened(Binary x) { return {x.significand << 11, x.exponent - 11}; }
+
 // The exponent of the leading bit of a normalised value.
 int LeadingExponent(Binary x) { return x.exponent + 63; }
 
@@ -387,11 +390,12 @@ bool ReadAmount(std::string_view text, char separator, DoubleValue& value) {
 }
 
 // The rate must not be zero; false when the euro value's double would be subnormal.
-bool MultiplyByRate(const DoubleValue& amount, const DoubleValue& rate, DoubleValue& euro) {
-    euro.negative = amount.negative != rate.negative;
+// rate_magnitude normalised; false when the euro value's double would be subnormal.
+bool MultiplyByRate(const DoubleValue& amount, bool rate_negative, Binary rate_magnitude, DoubleValue& euro) {
+    euro.negative = amount.negative != rate_negative;
     euro.zero = amount.zero;
     if (euro.zero) return true;
-    const Binary product = Multiply(Normalised(amount.magnitude), Normalised(rate.magnitude));
+    const Binary product = Multiply(Widened(amount.magnitude), rate_magnitude);
     euro.magnitude = RoundTo53(product);
     return LeadingExponent(product) >= kMinNormalExponent && euro.magnitude.exponent + 52 <= kMaxNormalExponent;
 }
@@ -421,7 +425,7 @@ std::optional<uint64_t> FastAmountBits(std::string_view amount, char separator) 
 std::optional<uint64_t> FastEuroBits(uint64_t amount_bits, uint64_t rate_bits) {
     DoubleValue amount, rate, euro;
     if (!Unpack(amount_bits, amount) || !Unpack(rate_bits, rate) || rate.zero) return std::nullopt;
-    if (!MultiplyByRate(amount, rate, euro)) return std::nullopt;
+    if (!MultiplyByRate(amount, rate.negative, Widened(rate.magnitude), euro)) return std::nullopt;
     return Pack(euro);
 }
 
@@ -432,11 +436,24 @@ std::optional<size_t> FastEuroText(uint64_t euro_bits, char separator, char* out
     return length == 0 ? std::nullopt : std::optional<size_t>(length);
 }
 
-size_t FastDollarInEuro(std::string_view amount, uint64_t rate_bits, char separator, char* out) {
-    DoubleValue rate, value, euro;
-    if (!Unpack(rate_bits, rate) || rate.zero) return 0;
-    if (!ReadAmount(amount, separator, value) || !MultiplyByRate(value, rate, euro)) return 0;
+FastRate::FastRate(uint64_t rate_bits) {
+    DoubleValue rate;
+    usable_ = Unpack(rate_bits, rate) && !rate.zero;
+    negative_ = rate.negative;
+    const Binary magnitude = Widened(rate.magnitude);
+    significand_ = magnitude.significand;
+    exponent_ = magnitude.exponent;
+}
+
+size_t FastDollarInEuro(std::string_view amount, const FastRate& rate, char separator, char* out) {
+    DoubleValue value, euro;
+    if (!rate.usable_ || !ReadAmount(amount, separator, value)) return 0;
+    if (!MultiplyByRate(value, rate.negative_, {rate.significand_, rate.exponent_}, euro)) return 0;
     return WriteEuro(euro, separator, out);
+}
+
+size_t FastDollarInEuro(std::string_view amount, uint64_t rate_bits, char separator, char* out) {
+    return FastDollarInEuro(amount, FastRate(rate_bits), separator, out);
 }
 
 }  // namespace conversion

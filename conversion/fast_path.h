@@ -28,6 +28,20 @@ inline constexpr size_t kResultCapacity = 16;
 // or the error.
 size_t FastDollarInEuro(std::string_view amount, uint64_t rate_bits, char separator, char* out);
 
+// The rate's double unpacked once, for a caller that converts many amounts at one rate.
+class FastRate {
+public:
+    explicit FastRate(uint64_t rate_bits);
+
+private:
+    friend size_t FastDollarInEuro(std::string_view amount, const FastRate& rate, char separator, char* out);
+    bool usable_ = false;  // a normal double, not zero
+    bool negative_ = false;
+    uint64_t significand_ = 0;  // normalised: bit 63 set
+    int exponent_ = 0;
+};
+size_t FastDollarInEuro(std::string_view amount, const FastRate& rate, char separator, char* out);
+
 // Its three steps, each the same as the general path's wherever it gives a value: the bits of
 // the amount text read and stored as double; the bits of the product of two doubles rounded to
 // 64 bits and then to double; the text FloatToStrF (fixed, 8, 2) writes for a double.

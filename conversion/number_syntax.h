@@ -39,6 +39,7 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // The first character at or after p that is not '0'.
 inline const char* SkipZeros(const char* p, const char* end) {
     constexpr uint64_t kZeros = 0x3030303030303030ULL;
+    if (p != end && *p != '0') return p;  // the common case: no zero in front
     while (end - p >= 8) {
         uint64_t word = 0;
         __builtin_memcpy(&word, p, 8);  // the builtin: mingw-w64 wraps memcpy in a call
