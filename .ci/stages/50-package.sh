@@ -95,31 +95,17 @@ exercise_window() {
 step "tools"
 timeout 1200 scripts/install-deps
 
-step "Release build in build-package/, with Debian's build flags"
-# As a Debian package is built: dpkg-buildflags with every hardening feature; CMake reads
-# no CPPFLAGS, so they go in front of the compiler flags, as debhelper does it.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cppflags=$(dpkg-buildflags --get CPPFLAGS)
-timeout 600 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_FLAGS="$cppflags $(dpkg-buildflags --get CFLAGS)" \
-  -DCMAKE_CXX_FLAGS="$cppflags $(dpkg-buildflags --get CXXFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-  -DCMAKE_INSTALL_PREFIX=/usr -DKW_BUILD_BENCH=OFF -DKW_BUILD_FUZZ=OFF >/dev/null
-echo "compiler flags: $cppflags $(dpkg-buildflags --get CXXFLAGS)"
-echo "linker flags: $(dpkg-buildflags --get LDFLAGS)"
-timeout 2400 cmake --build "$build" --target kurswandler-programs kw_hardening_probe
-
-step "validate the files installed into a staging folder"
-timeout 300 packaging/check-installed-tree.sh --stage "$build" "$work/stage"
-
-step "build the Debian package"
-rm -rf "$build/packages"
-(cd "$build" && timeout 600 cpack -G DEB)
+step "the Debian package: scripts/package, a Release build in build-package/ with Debian's build flags"
+KW_PACKAGE_DIR=$build timeout 2400 scripts/package
+timeout 600 cmake --build "$build" --target kw_hardening_probe
 debs=("$build"/packages/"$package"_*.deb)
 if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then die "expected one package in $build/packages"; fi
 deb=${debs[0]}
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb"
+
+step "validate the files installed into a staging folder"
+timeout 300 packaging/check-installed-tree.sh --stage "$build" "$work/stage"
 
 step "every library the programs link against comes from a package named in Depends"
 depends=$(dpkg-deb --field "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//')
