@@ -28,7 +28,7 @@ step "a copy of the sources in another folder, every file with another time"
 copy=$work/another/folder/for/kurswandler
 mkdir -p "$copy"
 (cd "$root" && git ls-files -z | tar --null -T - -cf -) | tar -xf - -C "$copy"
-find "$copy" -exec touch -h -d '2031-07-15 03:14:15' {} +
+find "$copy" -exec touch -h -d '2001-02-03 04:05:06' {} +
 # The libraries built for the Windows targets are no artefact of the project: take them over.
 mkdir -p "$copy/build-windows/work"
 cp -a "$root/build-windows/work/src" "$copy/build-windows/work/"
