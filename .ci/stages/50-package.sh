@@ -15,13 +15,9 @@ xvfb_pid="" program_pid=""
 
 installed() { dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; }
 
-# Unmounts what the fresh root borrowed from this machine; true when nothing stays mounted.
-unmount_fresh_root() {
-  local mount_point
-  for mount_point in "$fresh/tmp/.X11-unix" "$fresh/proc"; do
-    if mountpoint -q "$mount_point" 2>/dev/null; then umount "$mount_point" || umount -l "$mount_point" || return 1; fi
-  done
-}
+# shellcheck source=../lib/fresh-root.sh
+source "$root/.ci/lib/fresh-root.sh"
+unmount_fresh_root() { [ ! -d "$fresh" ] || unmount_under "$fresh"; }
 
 cleanup() {
   local status=$?
@@ -176,16 +172,7 @@ echo "apt-get remove left none of the package's files"
 # brings in exactly what Depends names (no recommended packages), and the programs must
 # work with that alone.
 step "install it into a fresh minimal Debian root"
-# shellcheck source=/dev/null
-codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-# shellcheck disable=SC2016  # $(REPO_URI) is apt's own placeholder
-mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' "Release: $codename" | head -n 1)
-[ -n "$mirror" ] || die "this machine's apt sources name no archive for $codename"
-timeout 900 debootstrap --variant=minbase "$codename" "$fresh" "$mirror" >"$work/debootstrap.log" 2>&1 ||
-  die "debootstrap failed: $(tail -n 20 "$work/debootstrap.log")"
-rm -f "$fresh/etc/apt/sources.list"
-cp /etc/apt/sources.list.d/*.sources "$fresh/etc/apt/sources.list.d/" 2>/dev/null ||
-  cp /etc/apt/sources.list "$fresh/etc/apt/sources.list"
+make_fresh_root "$fresh" "$work/debootstrap.log" || die "no fresh root"
 cp "$deb" "$fresh/tmp/"
 mount -t proc proc "$fresh/proc"
 timeout 600 chroot "$fresh" apt-get update -qq
