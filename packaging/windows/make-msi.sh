@@ -8,7 +8,7 @@
 set -euo pipefail
 [ $# -eq 9 ] || { echo "usage: $0 OUTPUT.msi WXS PACKAGE_CODE TITLE AUTHOR PROGRAM BATCH LICENCES ICON" >&2; exit 2; }
 output=$1 wxs=$2 package_code=$3 title=$4 author=$5
-epoch=${SOURCE_DATE_EPOCH:-$(date +%s)}
+epoch=$("$(dirname "$0")/../../scripts/source-date-epoch")
 files=$(dirname "$output")/msi-files
 rm -rf "$files"
 mkdir -p "$files"
@@ -18,7 +18,8 @@ cp "$8" "$files/LIZENZEN.txt"
 cp "$9" "$files/kurswandler.ico"
 cp "$wxs" "$files/kurswandler.wxs"
 touch -d "@$epoch" "$files"/*
-(cd "$files" && faketime -f "@$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" \
+# The time is given in UTC, and wixl runs in UTC, so the time zone of the build leaves no trace.
+(cd "$files" && TZ=UTC faketime -f "@$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" \
    wixl -a x86 -D Program=pKurswandler1.exe -D Batch=kurswandler-batch.exe -D Licences=LIZENZEN.txt \
         -D Icon=kurswandler.ico -o package.msi kurswandler.wxs)
 msibuild "$files/package.msi" -s "$title" "$author" "Intel;1031" "{$package_code}"
