@@ -1,6 +1,7 @@
 // The program's boxes: the system's message box for errors, and the information dialog, a
 // modal window of the layer's own with the icon, the text and one "OK" button.
 #include "vcl/application.h"
+#include "vcl/win32/accessible.h"
 #include "vcl/win32/peers.h"
 #include "vcl/win32/text.h"
 
@@ -159,19 +160,9 @@ LRESULT HandleDialogMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 LRESULT CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT answer = 0;
+    if (message == WM_GETOBJECT && AnswerBoxAccessibleObjectRequest(hwnd, wParam, lParam, answer)) return answer;
     return Protected(Application, 0, [&] { return HandleDialogMessage(hwnd, message, wParam, lParam); });
-}
-
-void RegisterDialogClass() {
-    WNDCLASSEXW info{};
-    if (GetClassInfoExW(Instance(), L"TMessageForm", &info)) return;
-    info.cbSize = sizeof info;
-    info.lpfnWndProc = DialogProc;
-    info.hInstance = Instance();
-    info.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    info.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    info.lpszClassName = L"TMessageForm";
-    if (RegisterClassExW(&info) == 0) throw EOutOfResources("Fehler beim Erzeugen einer Fensterklasse");
 }
 
 HWND Child(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, RECT r, int id) {
@@ -183,7 +174,7 @@ HWND Child(HWND parent, const wchar_t* className, const wchar_t* text, DWORD sty
 
 // Builds the dialog, centred on the primary screen, and returns it shown, with the focus on OK.
 HWND MakeInformationDialog(HWND owner, const std::wstring& caption, const std::wstring& text) {
-    RegisterDialogClass();
+    RegisterWindowClass({L"TMessageForm", DialogProc, nullptr, GetSysColorBrush(COLOR_BTNFACE)});
     const TRect screen = backend::PrimaryScreen();
     const int margin = Scaled(kMargin);
     const int icon = Scaled(kIconSize);
@@ -272,6 +263,7 @@ int ShowMessageBox(const std::string& caption, const std::string& text, TMessage
     UINT flags = MB_OK | win32::IconFlag(icon);
     if (modal.Active() == nullptr) flags |= MB_TASKMODAL;  // the start-up box has no owner
     const std::wstring shown = win32::BoxText(win32::kMessageBoxWidthShare).Wrap(win32::WithWindowsLineBreaks(win32::Widen(text)));
+    const win32::ReadableSystemBoxes readable;
     MessageBoxW(modal.Active(), shown.c_str(), win32::Widen(caption).c_str(), flags);
     return kOk;
 }
