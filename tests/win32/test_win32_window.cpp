@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "conversion/format_settings.h"
+#include "kurswandler_identity.h"
 #include "text_height.h"
 #include "uKurswandler1.h"
 #include "vcl/application.h"
@@ -440,9 +441,9 @@ TEST_F(Win32Window, TheInformationDialogIsCentredHasOneOkAndClosesByEscape) {
     ASSERT_TRUE(box.Seen());
     EXPECT_TRUE(Contains(box.Texts(), "OK"));
     EXPECT_TRUE(Contains(box.Texts(), "Kurswandler (V1.0)\r\nProgramm zur Umrechnung von US-Dollar in Euro.\r\n\r\n"
-                                      "Kurswandler-Projekt, 2026\r\n\r\nDieses Programm ist Freeware.\r\n"
+                                      KW_MAKER ", " KW_COPYRIGHT_YEAR "\r\n\r\nDieses Programm ist Freeware.\r\n"
                                       "Es darf kostenlos weitergegeben werden.\r\n"
-                                      "Die Nutzung erfolgt ohne jede Gewährleistung.\r\n\r\nKontakt: kurswandler@example.org"));
+                                      "Die Nutzung erfolgt ohne jede Gewährleistung.\r\n\r\nKontakt: " KW_CONTACT));
     const RECT r = box.Rect();
     EXPECT_EQ(r.left, std::max(0L, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2));
     EXPECT_EQ(r.top, std::max(0L, (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2));
