@@ -21,7 +21,7 @@ trap cleanup EXIT
 export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
 depth=${KW_DISPLAY_DEPTH:-24}
 prefix=$(bash "$(dirname "$0")/prefix-copy.sh" "$prefix" "${KW_PREFIX_COPY:-gui$depth}" "$dpi")
-[ "$dpi" != 96 ] && export KW_EXPECT_DPI=$dpi
+export KW_EXPECT_DPI=$dpi
 export WINEPREFIX=$prefix
 
 Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -noreset -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &

@@ -301,7 +301,7 @@ private slots:
     }
 
     void photographFillsItsBox() {
-        if (!QFile::exists(":/resources/geld.jpg")) QSKIP("the photograph resource is not linked into this build yet");
+        QVERIFY2(QFile::exists(":/resources/geld.jpg"), "the photograph is not compiled into the window (kw_resources)");
         QCOMPARE(Form1->ImgGeld->Picture().Width(), 181);
         QCOMPARE(Form1->ImgGeld->Picture().Height(), 135);
         QCOMPARE(Form1->ImgGeld->DestRect(), (vcl::TRect{0, 0, 136, 101}));
@@ -313,7 +313,7 @@ private slots:
     }
 
     void glyphsComeFromTheKinds() {
-        if (!QFile::exists(":/resources/BBRETRY.bmp")) QSKIP("the glyph resources are not linked into this build yet");
+        QVERIFY2(QFile::exists(":/resources/BBRETRY.bmp"), "the glyphs are not compiled into the window (kw_resources)");
         for (TBitBtn* button : {Form1->BitBtnDollarInEuro, Form1->BitBtnInformation, Form1->BitBtnSchliessen}) {
             QVERIFY(button->Glyph() != nullptr);
             QCOMPARE(ToQImage(*button->Glyph()).size(), QSize(18, 18));
@@ -355,7 +355,7 @@ private slots:
 
     void fontsAndFieldsFollowTheScale() {
         // 11 pt * 16 / 13 = 14 pt, that is 19 pixels at 96 dpi.
-        if (ScreenPixelsPerInch() != 96) QSKIP("the screen is not 96 dpi");
+        QVERIFY2(ScreenPixelsPerInch() == 96, "the sizes here are those of a 96-dpi screen, which Qt's offscreen platform has (QT_QPA_PLATFORM=offscreen, as CTest sets it)");
         QCOMPARE(Widget(Form1->LblDollar)->font().pixelSize(), 19);
         QCOMPARE(Widget(Form1->EdtDollar)->height(), QFontMetrics(Widget(Form1->EdtDollar)->font()).height() + 8);
         QCOMPARE(Widget(Form1->EdtDollar)->pos(), QPoint(236, 81));
