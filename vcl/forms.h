@@ -81,6 +81,7 @@ protected:
 private:
     TKeyResult PreviewKey(TWinControl* focused, const TKeyPress& key);
     void ScaleToScreen();
+    void FitStandInFaces();
     void PlaceOnScreen();
     void NameFieldsByTheirRows();
     void FocusFirstControl();

@@ -31,6 +31,30 @@ TEST(GlyphButtonLayout, CentresGlyphAndCaptionAsOneBlock) {
     }
 }
 
+// The focus rectangle's dotted rows stay off the glyph at rest: 4 pixels inside where the glyph
+// leaves room, nearer the edge on a lower button, never on the edge.
+TEST(GlyphButtonLayout, TheFocusRectangleKeepsClearOfTheGlyph) {
+    struct Case {
+        const char* what;
+        int height, glyphHeight, inset;
+    };
+    const Case cases[] = {
+        {"at 13 pixels text height", 28, 18, 4},
+        {"at 12: the glyph's top row would be dotted", 26, 18, 3},
+        {"lower still", 24, 18, 2},
+        {"no room: next to the edge", 18, 18, 1},
+        {"no glyph", 20, 0, 4},
+    };
+    for (const Case& c : cases) {
+        const TGlyphButtonLayout layout = LayoutGlyphButton({100, c.height}, {18, c.glyphHeight}, {60, 13}, false);
+        EXPECT_EQ(layout.focus, (TRect{4, c.inset, 92, c.height - 2 * c.inset})) << c.what;
+        if (c.glyphHeight > 0 && c.inset > 1) {
+            EXPECT_LT(layout.focus.top, layout.glyph.top) << c.what;
+            EXPECT_GE(layout.focus.Bottom() - 1, layout.glyph.Bottom()) << c.what;
+        }
+    }
+}
+
 TEST(Accelerators, TheLastMarkOfACaptionCounts) {
     struct Case {
         const char* caption;

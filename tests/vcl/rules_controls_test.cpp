@@ -1,4 +1,4 @@
-// Control basics: MulDiv, font sizes, the stand-in narrowing, the tab list, focus ability, and
+// Control basics: MulDiv, font sizes, the stand-in fit, the tab list, focus ability, and
 // labels and fields sizing themselves by their font.
 #include "rules_fixture.h"
 
@@ -43,28 +43,39 @@ TEST(Fonts, SizeInPointsAndHeightInPixels) {
     }
 }
 
-// A stand-in for MS Sans Serif is narrowed until the reference text has the design width
-// (128 pixels at 15), never below half; other faces and narrow enough stand-ins stay.
-TEST(Fonts, StandInStretch) {
+// A stand-in for MS Sans Serif is stretched, and its labels' blanks spaced, by the smallest
+// change after which no label misses its designed width by more than half of what it may
+// (4 %, at least 2 pixels), or else by the change after which the worst misses least.
+// Samples: measured/designed/blanks; the miss before: the worst label's, in per mille of what it
+// may miss (1000: just allowed).
+TEST(Fonts, StandInFit) {
     struct Case {
-        const char* face;
-        int height, referenceWidth, stretch;
         const char* what;
+        const char* face;
+        std::vector<TWidthSample> samples;
+        int stretch, spacing, miss;
     };
+    const char* a = "MS Sans Serif";
     const Case cases[] = {
-        {"MS Sans Serif", -15, 142, 90, "wider stand-in"},
-        {"MS Sans Serif", -15, 128, 100, "as wide as the face"},
-        {"MS Sans Serif", -15, 120, 100, "narrower"},
-        {"MS Sans Serif", -30, 284, 90, "scaled with the height"},
-        {"MS Sans Serif", -15, 1000, 50, "never below half"},
-        {"Arial", -15, 200, 100, "other faces stay"},
-        {"MS Sans Serif", -15, 0, 100, "nothing measured"},
+        {"wider stand-in", a, {{142, 128, 0}, {136, 123, 0}}, 91, 0, 2734},
+        {"narrower stand-in is widened", a, {{100, 118, 0}}, 116, 0, 3813},
+        {"as wide as the face", a, {{128, 128, 3}, {28, 28, 0}}, 100, 0, 0},
+        {"wider blanks are narrowed", a, {{128, 128, 3}, {130, 123, 7}}, 101, -1, 1422},
+        {"blanks by two pixels", a, {{197, 197, 3}, {153, 150, 3}, {197, 189, 7}, {41, 43, 0}}, 103, -2, 1058},
+        {"one wider, one narrower", a, {{110, 100, 0}, {90, 100, 0}}, 100, 0, 2500},
+        {"never below half", a, {{1000, 128, 0}}, 50, 0, 170312},
+        {"never beyond one and a half", a, {{10, 128, 0}}, 150, 0, 23046},
+        {"other faces stay", "Arial", {{200, 128, 0}}, 100, 0, 14062},
+        {"no labels", a, {}, 100, 0, 0},
+        {"empty labels count for nothing", a, {{0, 128, 0}, {142, 0, 0}, {142, 128, 0}}, 91, 0, 2734},
     };
     for (const Case& c : cases) {
         TFont font;
         font.name = c.face;
-        font.height = c.height;
-        EXPECT_EQ(StandInStretch(font, c.referenceWidth), c.stretch) << c.what;
+        const TStandInFit fit = StandInFit(font, c.samples);
+        EXPECT_EQ(fit.stretch, c.stretch) << c.what;
+        EXPECT_EQ(fit.blankSpacing, c.spacing) << c.what;
+        EXPECT_EQ(WidthMiss(c.samples), c.miss) << c.what;
     }
 }
 
