@@ -90,7 +90,9 @@ TEST_F(Controls, TabOrderInsertsAtItsPosition) {
         auto* edit = new TEdit(&form);
         edit->SetParent(&form);
         edit->SetTabOrder(order);
-        edit->SetName("E" + std::to_string(order));
+        std::string name(1, 'E');  // appended: "E" + text is a false -Wrestrict of GCC 12 at -O3
+        name += std::to_string(order);
+        edit->SetName(name);
         edits.push_back(edit);
     }
     std::string list;
