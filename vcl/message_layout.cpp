@@ -176,7 +176,8 @@ private:
 
 TMessageArea MessageArea(const TRect& primary, const TRect& screen, TSize chrome) {
     TMessageArea area;
-    area.width = std::max(1, std::min(primary.width / 2, screen.width - chrome.width));
+    area.wideWidth = std::max(1, screen.width - chrome.width);
+    area.width = std::min(area.wideWidth, std::max(1, primary.width / 2));
     area.height = std::max(1, screen.height - chrome.height);
     area.cutHeight = std::max(1, std::min(area.height, screen.height / 2));
     return area;
@@ -184,7 +185,12 @@ TMessageArea MessageArea(const TRect& primary, const TRect& screen, TSize chrome
 
 TMessageLayout LayOutMessage(std::string_view message, const TMessageArea& area, int lineHeight,
                              const TTextWidth& widthOf) {
-    return Layout(message, area, lineHeight, widthOf).Run();
+    TMessageLayout layout = Layout(message, area, lineHeight, widthOf).Run();
+    if (!layout.cut || area.wideWidth <= area.width) return layout;
+    TMessageArea wide = area;
+    wide.width = area.wideWidth;
+    TMessageLayout wider = Layout(message, wide, lineHeight, widthOf).Run();
+    return wider.cut ? layout : wider;
 }
 
 }  // namespace vcl

@@ -8,7 +8,9 @@
 //
 // Nothing is lost: every line is a piece of the message as it stands, and between two lines
 // lies only the blank run a line was wrapped at, or one line break ("\r\n", "\r" or "\n").
-// A cut text ends in "…" after the last line that fits half the screen's height.
+// A text that half the primary screen's width would make too tall is wrapped to the whole
+// width the screen leaves, if it then fits; else it is cut: it ends in "…" after the last line
+// that fits half the screen's height.
 #pragma once
 
 #include <cstddef>
@@ -24,14 +26,15 @@ namespace vcl {
 // Where a box's text may go, in pixels.
 struct TMessageArea {
     int width = 1;       // the widest line
+    int wideWidth = 1;   // the widest line of a text too tall at `width`
     int height = 1;      // the tallest text that is shown whole
     int cutHeight = 1;   // the height a text taller than `height` is cut to
 };
 
 // The area of a box shown on `screen`, whose other parts (frame, icon, margins, the button
 // row) take `chrome`: lines at most half the primary screen wide and never wider than
-// `screen` leaves; the text as tall as `screen` leaves, and cut to half its height when it is
-// taller still.
+// `screen` leaves, or as wide as it leaves when that shows the whole text; the text as tall as
+// `screen` leaves, and cut to half its height when it is taller still.
 TMessageArea MessageArea(const TRect& primary, const TRect& screen, TSize chrome);
 
 struct TMessageLine {

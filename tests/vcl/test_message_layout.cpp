@@ -32,7 +32,7 @@ int FixedWidth(std::string_view text) {
 }
 
 TMessageLayout Lay(std::string_view text, int width, int lines = 1000, int cutLines = 1000) {
-    return LayOutMessage(text, {width, lines * kLineHeight, cutLines * kLineHeight}, kLineHeight, FixedWidth);
+    return LayOutMessage(text, {width, width, lines * kLineHeight, cutLines * kLineHeight}, kLineHeight, FixedWidth);
 }
 
 std::vector<std::string> Texts(const TMessageLayout& layout) {
@@ -176,11 +176,25 @@ TEST(MessageLayout, OnlyATextTallerThanTheAreaIsCut) {
     }
 }
 
+// A text too tall at half the screen's width takes the whole width when that shows it whole;
+// one too tall even then is cut at half the width.
+TEST(MessageLayout, ATextTooTallAtHalfTheWidthTakesTheWholeWidthIfThatShowsItWhole) {
+    const std::string text = "aaa bbb ccc ddd eee fff";  // 18 × 7 + 5 × 3 = 141 wide
+    const auto lay = [&](int wideWidth, int lines) {
+        return LayOutMessage(text, {50, wideWidth, lines * kLineHeight, kLineHeight}, kLineHeight, FixedWidth);
+    };
+    EXPECT_EQ(Texts(lay(50, 2)), (std::vector<std::string>{"aaa bb…"}));
+    EXPECT_EQ(Texts(lay(150, 2)), (std::vector<std::string>{"aaa bbb ccc ddd eee fff"}));
+    EXPECT_EQ(Texts(lay(100, 2)), (std::vector<std::string>{"aaa bbb ccc ddd", "eee fff"}));
+    EXPECT_EQ(Texts(lay(60, 2)), (std::vector<std::string>{"aaa bb…"}));  // 3 lines at 60 too: cut at 50
+    EXPECT_EQ(Texts(lay(50, 3)), (std::vector<std::string>{"aaa bbb", "ccc ddd", "eee fff"}));
+}
+
 // A megabyte in one word is laid out a screenful at a time, without measuring the rest.
 TEST(MessageLayout, AMegabyteCostsAScreenful) {
     const std::string text = "'" + std::string(1 << 20, '7') + "' ist kein gültiger Gleitkommawert.";
     std::size_t measured = 0;
-    const TMessageLayout layout = LayOutMessage(text, {640, 960, 512}, 16, [&](std::string_view line) {
+    const TMessageLayout layout = LayOutMessage(text, {640, 1280, 960, 512}, 16, [&](std::string_view line) {
         measured += line.size();
         return FixedWidth(line);
     });
@@ -197,14 +211,15 @@ TEST(MessageArea, HalfThePrimaryScreenWideAndNoMoreThanTheBoxsScreenLeaves) {
         TMessageArea area;
     };
     const Case cases[] = {
-        {{0, 0, 1280, 1024}, {0, 0, 1280, 1024}, {100, 80}, {640, 944, 512}},
-        {{0, 0, 1280, 1024}, {1280, 0, 1024, 768}, {100, 80}, {640, 688, 384}},
-        {{0, 0, 1280, 1024}, {1280, 0, 600, 300}, {100, 200}, {500, 100, 100}},
-        {{0, 0, 640, 480}, {0, 0, 640, 480}, {700, 500}, {1, 1, 1}},
+        {{0, 0, 1280, 1024}, {0, 0, 1280, 1024}, {100, 80}, {640, 1180, 944, 512}},
+        {{0, 0, 1280, 1024}, {1280, 0, 1024, 768}, {100, 80}, {640, 924, 688, 384}},
+        {{0, 0, 1280, 1024}, {1280, 0, 600, 300}, {100, 200}, {500, 500, 100, 100}},
+        {{0, 0, 640, 480}, {0, 0, 640, 480}, {700, 500}, {1, 1, 1, 1}},
     };
     for (const Case& c : cases) {
         const TMessageArea area = vcl::MessageArea(c.primary, c.screen, c.chrome);
         EXPECT_EQ(area.width, c.area.width);
+        EXPECT_EQ(area.wideWidth, c.area.wideWidth);
         EXPECT_EQ(area.height, c.area.height);
         EXPECT_EQ(area.cutHeight, c.area.cutHeight);
     }

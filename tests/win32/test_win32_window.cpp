@@ -461,7 +461,7 @@ TEST_F(Win32Window, ABoxForAHugeTextFitsTheScreen) {
     for (int i = 0; i < 2000; ++i) lines += "Zeile " + std::to_string(i) + "\r";
     for (const std::string& text : {unbroken, lines}) {
         BoxWatcher box(L"#32770", L"Langer Text", [](HWND b) { PostMessageW(b, WM_COMMAND, IDOK, 0); });
-        vcl::backend::ShowMessageBox("Langer Text", text, vcl::TMessageIcon::Error);
+        vcl::ShowMessageBox("Langer Text", text, vcl::TMessageIcon::Error);
         ASSERT_TRUE(box.Seen());
         const RECT r = box.Rect();
         SCOPED_TRACE(text.substr(0, 20));

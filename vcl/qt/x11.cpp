@@ -93,20 +93,27 @@ void PrepareWindowManagerHints() {
     if (xcb_connection_t* connection = Connection()) g_motifHints.Ask(connection);
 }
 
-void AskForFrameWithoutResizeHandles(QWidget& window) {
+namespace {
+
+void SetMotifHints(QWidget& window, uint32_t functions, uint32_t decorations) {
     X11Window native = NativeWindowOf(window);
     if (native.connection == nullptr) return;
     xcb_atom_t hints = g_motifHints.Of(native.connection);
     if (hints == XCB_ATOM_NONE) return;
-    const uint32_t value[5] = {
-        kMwmHintsFunctions | kMwmHintsDecorations,
-        kMwmFuncResize | kMwmFuncMove | kMwmFuncMinimize | kMwmFuncMaximize | kMwmFuncClose,
-        kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu | kMwmDecorMinimize | kMwmDecorMaximize,
-        0,  // input mode
-        0,  // status
-    };
+    const uint32_t value[5] = {kMwmHintsFunctions | kMwmHintsDecorations, functions, decorations, 0 /* input mode */, 0 /* status */};
     xcb_change_property(native.connection, XCB_PROP_MODE_REPLACE, native.id, hints, hints, 32, 5, value);
     xcb_flush(native.connection);
+}
+
+}  // namespace
+
+void AskForFrameWithoutResizeHandles(QWidget& window) {
+    SetMotifHints(window, kMwmFuncResize | kMwmFuncMove | kMwmFuncMinimize | kMwmFuncMaximize | kMwmFuncClose,
+                  kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu | kMwmDecorMinimize | kMwmDecorMaximize);
+}
+
+void AskForDialogFrame(QWidget& window) {
+    SetMotifHints(window, kMwmFuncMove | kMwmFuncClose, kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu);
 }
 
 void KeepSizeWhileDragged(QWidget& window, QSize size) {

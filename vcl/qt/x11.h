@@ -19,6 +19,9 @@ void PrepareWindowManagerHints();
 // the size hints of KeepSizeWhileDragged it cannot be dragged to another size.
 void AskForFrameWithoutResizeHandles(QWidget& window);
 
+// A dialog's frame: a title bar with a close box, no minimise or maximise box, and no resizing.
+void AskForDialogFrame(QWidget& window);
+
 // Dragging the frame leaves the window at `size`: that is the smallest size, and the size may
 // change only in steps larger than any screen. A maximised window fills the screen all the same
 // (window managers drop the steps there) and comes back to `size` when restored.
