@@ -1,5 +1,6 @@
 // The main window as its layout builds it: controls, attributes, sizes, scaling, focus.
 #include <QClipboard>
+#include <QFile>
 #include <QFontMetrics>
 #include <QStyleHints>
 
@@ -28,6 +29,15 @@ QString ClassOf(TControl* control) {
     if (dynamic_cast<TBevel*>(control)) return "TBevel";
     if (dynamic_cast<TImage*>(control)) return "TImage";
     return "?";
+}
+
+// The process's resident memory, from the kernel's status lines.
+long ResidentKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
 }
 
 }  // namespace
@@ -173,6 +183,45 @@ private slots:
         std::string longText(100000, '7');
         Form1->EdtDollar->SetText(longText);
         QCOMPARE(Form1->EdtDollar->Text().size(), longText.size());
+    }
+
+    // Pasting a megabyte again and again over the amount keeps no history of every paste:
+    // ten pastes take no more than 60 MB beyond what the first took; one level of undo
+    // remains, as in the system's edit field on Windows, and undoing again redoes.
+    void pastingKeepsOneLevelOfUndo() {
+        QLineEdit* field = LineEdit(Form1->EdtDollar);
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(field, "12");
+        QGuiApplication::clipboard()->setText(QString(1 << 20, QChar('7')));
+        const auto paste = [&] {
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        };
+        paste();
+        const long first = ResidentKilobytes();
+        for (int i = 1; i < 10; ++i) paste();
+        const long growth = ResidentKilobytes() - first;
+        qInfo("resident after the first paste %ld kB, ten pastes grew it by %ld kB", first, growth);
+        QVERIFY2(growth < 60 * 1024, qPrintable(QString::number(growth) + " kB"));
+        QCOMPARE(Form1->EdtDollar->Text().size(), std::size_t(1) << 20);
+
+        Form1->EdtDollar->SetText("12");
+        field->setCursorPosition(2);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText("3,5");
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->text(), QString("3,5"));
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field->text(), QString("12"));
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field->text(), QString("3,5"));
+        QTest::keyClicks(field, "0");
+        QCOMPARE(field->text(), QString("3,50"));
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field->text(), QString("3,5"));
+        Form1->EdtDollar->SetText("8");  // the program's own text leaves nothing to undo
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field->text(), QString("8"));
     }
 
     void initialFocusIsInTheAmountField() {
