@@ -64,7 +64,7 @@ endif()
 # A test that the built program carries the hardening, read from the binary with readelf.
 function(kw_check_hardening program)
   if(KW_HARDENING_CHECKED AND BUILD_TESTING)
-    add_test(NAME hardening.${program}
+    add_test(NAME packaging.hardening.${program}
              COMMAND ${PROJECT_SOURCE_DIR}/packaging/check-hardening.sh
                      --fortify-witness $<TARGET_FILE:kw_hardening_probe> $<TARGET_FILE:${program}>)
   endif()

@@ -14,28 +14,3 @@ set(KW_WINEPREFIX "" CACHE PATH "Wine prefix for the tests")
 if(KW_WINEPREFIX)
   set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${KW_WINEPREFIX} WINEDEBUG=-all ${KW_WINE})
 endif()
-
-# One CTest test per GoogleTest program instead of one per case: each test starts Wine anew.
-list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/windows)
-
-# What the Windows build has: the UTF-16 conversion at the wide API, the number rules, the
-# batch converter, the window program on the Win32 backend of the layer, the installer, and
-# the tests that run under Wine.
-find_package(JPEG REQUIRED)
-add_subdirectory(utf16)
-add_subdirectory(conversion)
-add_subdirectory(resources/win32)
-add_subdirectory(tools)
-add_subdirectory(vcl)
-include(cmake/Window.cmake)
-add_subdirectory(packaging/windows)
-if(BUILD_TESTING)
-  add_subdirectory(tests/utf16)
-  add_subdirectory(tests/conversion)
-  add_subdirectory(tests/tools)
-  add_subdirectory(tests/reference)
-  add_subdirectory(tests/resources/win32)
-  add_subdirectory(tests/pixels)
-  add_subdirectory(tests/vcl)
-  add_subdirectory(tests/win32)
-endif()

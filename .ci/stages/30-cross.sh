@@ -84,6 +84,6 @@ native_expectation
 # qemu-user cannot start a program of another processor from inside an emulated one (no
 # binfmt registration here), so the tests that spawn the batch converter are left to the
 # comparison of its whole output above.
-cross_suite aarch64 qemu-aarch64 '^batch\.(BatchProgram|BatchFaults)\.'
+cross_suite aarch64 qemu-aarch64 '^tools\.(BatchProgram|BatchFaults)\.'
 cross_suite i686 ""
 echo "=== cross stage passed"
