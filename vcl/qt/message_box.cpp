@@ -26,6 +26,7 @@
 #include <QWindow>
 
 #include "vcl/dialogs.h"
+#include "vcl/qt/taskbar_entry.h"
 #include "vcl/qt/x11.h"
 #include "vcl/types.h"
 
@@ -170,7 +171,10 @@ public:
     void CentreOn(const QRect& screen) {
         if (QScreen* on = ScreenAt(screen)) setScreen(on);
         create();
-        if (owner_ && owner_->windowHandle()) windowHandle()->setTransientParent(owner_->windowHandle());
+        if (owner_ && owner_->windowHandle()) {
+            windowHandle()->setTransientParent(owner_->windowHandle());
+            qt::KeepOffTheTaskbar(*this);
+        }
         qt::AskForDialogFrame(*this);
         screen_ = screen;
         placed_with_ = FrameMargins();

@@ -36,10 +36,7 @@ struct X11Window {
     xcb_window_t id = 0;
 };
 
-xcb_connection_t* Connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
+xcb_connection_t* Connection() { return X11Connection(); }
 
 X11Window NativeWindowOf(const QWidget& window) {
     xcb_connection_t* connection = Connection();
@@ -47,14 +44,7 @@ X11Window NativeWindowOf(const QWidget& window) {
     return {connection, static_cast<xcb_window_t>(window.winId())};
 }
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (reply == nullptr) return XCB_ATOM_NONE;
-    xcb_atom_t atom = reply->atom;
-    std::free(reply);
-    return atom;
-}
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) { return X11Atom(connection, name); }
 
 // The atom _MOTIF_WM_HINTS of one connection: asked for once, its answer collected when needed.
 class MotifHintsAtom {
@@ -88,6 +78,20 @@ private:
 MotifHintsAtom g_motifHints;
 
 }  // namespace
+
+xcb_connection_t* X11Connection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+uint32_t X11Atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    if (reply == nullptr) return XCB_ATOM_NONE;
+    xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    return atom;
+}
 
 void PrepareWindowManagerHints() {
     if (xcb_connection_t* connection = Connection()) g_motifHints.Ask(connection);

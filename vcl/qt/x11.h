@@ -2,13 +2,20 @@
 // nothing on another platform (Wayland, offscreen) or before the window has its system window.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <QSize>
 
 class QWidget;
+struct xcb_connection_t;
 
 namespace vcl::qt {
+
+// Qt's connection to the X server; nullptr on another platform.
+xcb_connection_t* X11Connection();
+// The atom of that name (XCB_ATOM_NONE, 0, when the server does not answer).
+uint32_t X11Atom(xcb_connection_t* connection, const char* name);
 
 // Asks the server ahead for what AskForFrameWithoutResizeHandles needs, so that its answer is
 // there by the time the window is made and nothing waits for it then.
