@@ -150,7 +150,7 @@ private:
 
 class MessageBoxPeer : public TMessageBoxPeer {
 public:
-    MessageBoxPeer(const std::string& caption, TMessageIcon icon, HWND owner) : icon_(icon) {
+    MessageBoxPeer(const std::string& caption, TMessageIcon icon, HWND owner) : icon_(icon), captionWidth_(CaptionWidth(Widen(caption))) {
         const wchar_t* className = nullptr;
         if (icon == TMessageIcon::Information) {
             RegisterInformationClass();
@@ -178,7 +178,7 @@ public:
         const int buttonWidth = Scaled(kButtonWidth);
         const int buttonHeight = Scaled(kButtonHeight);
         const int textLeft = icon > 0 ? margin + icon + margin : margin;
-        client_.width = std::max(textLeft + layout.size.width + margin, margin + buttonWidth + margin);
+        client_.width = std::max({textLeft + layout.size.width + margin, margin + buttonWidth + margin, captionWidth_});
         const int bodyHeight = std::max(icon, layout.size.height);
         client_.height = margin + bodyHeight + margin + buttonHeight + margin;
         if (icon > 0) {
@@ -224,7 +224,24 @@ public:
 private:
     int IconWidth() const { return icon_ != TMessageIcon::None ? Scaled(kIconSize) : 0; }
 
+    // The client width a title bar needs for the whole caption beside its icon and close box.
+    static int CaptionWidth(const std::wstring& caption) {
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return 0;
+        HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+        HDC dc = GetDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, font);
+        RECT r{0, 0, 0, 0};
+        DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+        DeleteObject(font);
+        return (r.right - r.left) + GetSystemMetrics(SM_CXSMICON) + 2 * GetSystemMetrics(SM_CXSIZE) + Scaled(kMargin);
+    }
+
     TMessageIcon icon_;
+    int captionWidth_;
     HWND dialog_ = nullptr;
     HWND ok_ = nullptr;
     TSize client_;
