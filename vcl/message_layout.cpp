@@ -29,17 +29,18 @@ bool JoinsThePrevious(char32_t c) {
            c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F);
 }
 
-// Whether a line may end at `at` inside text[begin, end).
-bool IsBreakPoint(std::string_view text, std::size_t at) {
+// Whether a line may end at `at`: between two characters, and before a mark only where a
+// character with its marks is too wide for a line by itself (`splitMarks`).
+bool IsBreakPoint(std::string_view text, std::size_t at, bool splitMarks = false) {
     if (at >= text.size()) return true;
     if (IsContinuationByte(static_cast<unsigned char>(text[at]))) return false;
-    return !JoinsThePrevious(CodePointAt(text, at));
+    return splitMarks || !JoinsThePrevious(CodePointAt(text, at));
 }
 
 // The next point after `at` where a line may end, at most `end`.
-std::size_t NextBreakPoint(std::string_view text, std::size_t at, std::size_t end) {
+std::size_t NextBreakPoint(std::string_view text, std::size_t at, std::size_t end, bool splitMarks = false) {
     do ++at;
-    while (at < end && !IsBreakPoint(text, at));
+    while (at < end && !IsBreakPoint(text, at, splitMarks));
     return at;
 }
 
@@ -121,14 +122,18 @@ private:
 
     // The longest start of text[begin, end) that fits the width: at least one character. The
     // length is first doubled until it does not fit, so a megabyte costs about what a line does.
+    // A character whose marks make it wider than a line is split before a mark.
     std::size_t LongestFit(std::size_t begin, std::size_t end) const {
-        std::size_t fits = NextBreakPoint(text_, begin, end);
+        const std::size_t one = NextBreakPoint(text_, begin, end);
+        const bool splitMarks = Width(begin, one) > maxWidth_;
+        std::size_t fits = NextBreakPoint(text_, begin, end, splitMarks);
         if (fits == end || Width(begin, fits) > maxWidth_) return fits;
+        const auto breakPoint = [&](std::size_t at) { return IsBreakPoint(text_, at, splitMarks); };
         std::size_t tried = fits;
         std::size_t tooLong = end + 1;
         while (tooLong > end) {
             tried = begin + std::min(end - begin, 2 * (tried - begin) + 32);
-            while (tried < end && !IsBreakPoint(text_, tried)) ++tried;
+            while (tried < end && !breakPoint(tried)) ++tried;
             if (Width(begin, tried) > maxWidth_) {
                 tooLong = tried;
             } else {
@@ -139,8 +144,8 @@ private:
         // fits < tooLong: narrow down between them.
         while (true) {
             std::size_t middle = fits + (tooLong - fits) / 2;
-            while (middle > fits && !IsBreakPoint(text_, middle)) --middle;
-            if (middle == fits) middle = NextBreakPoint(text_, fits, end);
+            while (middle > fits && !breakPoint(middle)) --middle;
+            if (middle == fits) middle = NextBreakPoint(text_, fits, end, splitMarks);
             if (middle >= tooLong) return fits;
             if (Width(begin, middle) > maxWidth_) tooLong = middle;
             else fits = middle;

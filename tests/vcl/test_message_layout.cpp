@@ -19,13 +19,14 @@ constexpr int kLineHeight = 10;
 
 std::size_t CodePointLength(unsigned char lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1; }
 
-// Blank 3, tab 24, other ASCII 7, "…" 8, combining acute 0, anything else 9.
+// Blank 3, tab 24, other ASCII 7, "…" 8, combining acute 0, enclosing circle 12 (as a face
+// without marks draws it), anything else 9.
 int FixedWidth(std::string_view text) {
     int width = 0;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t length = CodePointLength(static_cast<unsigned char>(text[at]));
         const std::string_view c = text.substr(at, length);
-        width += c == " " ? 3 : c == "\t" ? 24 : c == "\u2026" ? 8 : c == "\u0301" ? 0 : length == 1 ? 7 : 9;
+        width += c == " " ? 3 : c == "\t" ? 24 : c == "\u2026" ? 8 : c == "\u0301" ? 0 : c == "\u20DD" ? 12 : length == 1 ? 7 : 9;
         at += length;
     }
     return width;
@@ -148,6 +149,8 @@ TEST(MessageLayout, LinesAsAUserReadsThem) {
         {"a\r\nb\nc\r", 500, {"a", "b", "c", ""}},
         {"", 500, {""}},
         {"W", 3, {"W"}},  // a character wider than a line still stands on one
+        {"1\u20DD\u20DD a", 40, {"1\u20DD\u20DD", "a"}},                          // a digit in two circles: 31
+        {"1\u20DD\u20DD\u20DD\u20DD", 30, {"1\u20DD", "\u20DD\u20DD", "\u20DD"}},  // too wide with its marks
     };
     for (const Case& c : cases) EXPECT_EQ(Texts(Lay(c.text, c.width)), c.lines) << c.text << " at " << c.width;
 }

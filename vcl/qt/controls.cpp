@@ -1,7 +1,6 @@
 // The peers of labels, edit fields, panels, bevels, picture boxes and glyph buttons: Qt
 // widgets that draw the classic look and report clicks, keys and painting to their controls.
 #include <limits>
-#include <memory>
 #include <optional>
 
 #include <QAbstractButton>
@@ -99,13 +98,14 @@ protected:
     }
 
     void contextMenuEvent(QContextMenuEvent* event) override {
-        std::unique_ptr<QMenu> menu(createStandardContextMenu());
+        QMenu* menu = createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
         for (QAction* action : menu->actions()) {
             if (action->objectName() == QLatin1String("edit-undo")) Redirect(action, !isReadOnly() && undo_.has_value(), [this] { Undo(); });
             if (action->objectName() == QLatin1String("edit-redo")) menu->removeAction(action);
             if (action->objectName() == QLatin1String("edit-paste")) Redirect(action, action->isEnabled(), [this] { Paste(); });
         }
-        menu->exec(event->globalPos());
+        menu->popup(event->globalPos());  // as Qt's own: the menu runs in the program's loop
     }
 
     void focusInEvent(QFocusEvent* event) override {
