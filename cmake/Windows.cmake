@@ -14,3 +14,9 @@ set(KW_WINEPREFIX "" CACHE PATH "Wine prefix for the tests")
 if(KW_WINEPREFIX)
   set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${KW_WINEPREFIX} WINEDEBUG=-all ${KW_WINE})
 endif()
+
+# The 32-bit programs may use all the address space a 64-bit Windows gives them (4 GiB, not 2):
+# a line of a few hundred megabytes still fits into the batch converter's memory.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  add_link_options(-Wl,--large-address-aware)
+endif()

@@ -290,8 +290,10 @@ size_t WriteFixed(bool negative, uint64_t hundredths, char separator, char* out)
     low = (low << sign_bits) | (sign != 0 ? uint64_t{'-'} : 0);
     const size_t length = size_t(sign + digits + 3);
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(out, &low, 8);
-        std::memcpy(out + 8, &high, 8);
+        // The builtin, not std::memcpy: mingw-w64's fortified memcpy wrapper keeps these two
+        // stores from being folded into WriteFixed's callers (13 ns a line under Wine).
+        __builtin_memcpy(out, &low, 8);
+        __builtin_memcpy(out + 8, &high, 8);
     } else {
         for (size_t i = 0; i < length; ++i) out[i] = char(i < 8 ? low >> (8 * i) : high >> (8 * (i - 8)));
     }

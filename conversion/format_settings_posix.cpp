@@ -1,5 +1,6 @@
 // The decimal separator of the numeric locale that the environment names.
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <initializer_list>
 #include <langinfo.h>
@@ -20,13 +21,42 @@ const char* NumericLocaleName() {
     return "C";
 }
 
+locale_t NewLocale(int category_mask, const char* locale_name) {
+    errno = 0;
+    return newlocale(category_mask, locale_name, locale_t{});
+}
+
+// Whether an allocation of a size that loading a locale may need succeeds now.
+bool MemoryIsAvailable() {
+    constexpr std::size_t kProbeSize = 1 << 20;  // large enough to need fresh pages
+    void* probe = std::malloc(kProbeSize);
+    std::free(probe);
+    return probe != nullptr;
+}
+
+// Whether a locale of that name is installed, asked through another category: glibc keeps a
+// category that failed to load as failed for the rest of the process.
+bool LocaleIsInstalled(const char* locale_name) {
+    const locale_t other = NewLocale(LC_MONETARY_MASK, locale_name);
+    if (other == locale_t{}) return false;
+    freelocale(other);
+    return true;
+}
+
 // The numeric locale of that name, or nothing when it is not installed. Lack of memory is
 // not a missing locale: it is reported like a failed allocation, never taken for '.'.
+// glibc's newlocale fails with ENOENT, not ENOMEM, when an allocation of its own fails, so a
+// failed look-up is asked again; a locale that fails twice is missing only when another
+// category of it is missing too and memory is to be had.
 locale_t NewNumericLocale(const char* locale_name) {
     for (;;) {
-        errno = 0;
-        locale_t locale = newlocale(LC_NUMERIC_MASK, locale_name, locale_t{});
-        if (locale != locale_t{} || errno != ENOMEM) return locale;
+        locale_t locale = NewLocale(LC_NUMERIC_MASK, locale_name);
+        if (locale != locale_t{}) return locale;
+        if (errno != ENOMEM) {
+            locale = NewLocale(LC_NUMERIC_MASK, locale_name);
+            if (locale != locale_t{}) return locale;
+            if (errno != ENOMEM && !LocaleIsInstalled(locale_name) && MemoryIsAvailable()) return locale_t{};
+        }
         OnOutOfMemory();
     }
 }

@@ -4,8 +4,10 @@
 // up is closed as a user would; the window must never crash, leak, hang or lose its way, and
 // must still convert 12,50 into 9,75 afterwards.
 //
-//   KW_ABUSE_SEED=<number>    replays a run (every run prints its seed)
-//   KW_ABUSE_INPUTS=<number>  how many random inputs (default KW_ABUSE_DEFAULT_INPUTS)
+// Without settings it runs the same few seconds every time (kDefaultSeed, kDefaultInputs);
+// .ci/stages/40-abuse-soak.sh runs it long, with a fresh seed.
+//   KW_ABUSE_SEED=<number>    another run, or a replay (every run and every fault prints its seed)
+//   KW_ABUSE_INPUTS=<number>  how many random inputs
 //   KW_ABUSE_VERBOSE=1        prints every input as it is sent, and what it took
 #include <algorithm>
 #include <atomic>
@@ -35,12 +37,10 @@
 using namespace vcl;
 using namespace vcl::qt;
 
-#ifndef KW_ABUSE_DEFAULT_INPUTS
-#define KW_ABUSE_DEFAULT_INPUTS 5000
-#endif
-
 namespace {
 
+constexpr std::uint64_t kDefaultSeed = 17;  // among its 1000 inputs: pastes of a megabyte, window closes
+constexpr int kDefaultInputs = 1000;
 constexpr int kBurst = 50;                // inputs between two looks at the event loop
 constexpr int kHangMs = 10000;            // a queued event not handled by then: the loop hangs
 constexpr int kStallSeconds = 120;        // one input that takes this long: the program hangs
@@ -52,13 +52,12 @@ const char* const kAmerican = "en_US.UTF-8";
 std::uint64_t SeedFromEnvironment() {
     if (const char* text = std::getenv("KW_ABUSE_SEED"); text != nullptr && *text != '\0')
         return std::strtoull(text, nullptr, 0);
-    std::random_device device;
-    return (std::uint64_t{device()} << 32) ^ device();
+    return kDefaultSeed;
 }
 
 int InputsFromEnvironment() {
     const char* text = std::getenv("KW_ABUSE_INPUTS");
-    return text != nullptr && *text != '\0' ? std::atoi(text) : KW_ABUSE_DEFAULT_INPUTS;
+    return text != nullptr && *text != '\0' ? std::atoi(text) : kDefaultInputs;
 }
 
 bool VerboseFromEnvironment() {
@@ -576,7 +575,6 @@ private:
     // The desktop announces changed regional settings: German (decimal comma) or American
     // (decimal point), so that the next conversion reads by the other separator.
     void SettingsChange() {
-        if (!haveLocales_) return KeyClick();
         const bool german = random_.Percent(50);
         Log(QStringLiteral("the regional settings become %1").arg(german ? "German" : "American"));
         AnnounceSettings(german ? kGerman : kAmerican);
@@ -750,9 +748,6 @@ private:
     QMetaObject::Connection focusTracking_;
     Qt::MouseButton held_ = Qt::NoButton;
     MenuWatch menus_;
-    // Both locales are there to switch between (the project's install script makes them).
-    const bool haveLocales_ = conversion::DecimalSeparatorOfLocale(kGerman) == ',' &&
-                              conversion::DecimalSeparatorOfLocale(kAmerican) == '.';
 };
 
 qint64 Median(std::vector<qint64> values) {
@@ -838,6 +833,10 @@ private slots:
         const long inputs = InputsFromEnvironment();
         qInfo("abuse: KW_ABUSE_SEED=%llu KW_ABUSE_INPUTS=%ld (set both to replay this run)",
               static_cast<unsigned long long>(seed), inputs);
+        // The random settings changes switch between these two.
+        QVERIFY2(conversion::DecimalSeparatorOfLocale(kGerman) == ',' &&
+                     conversion::DecimalSeparatorOfLocale(kAmerican) == '.',
+                 "the locales de_DE.UTF-8 and en_US.UTF-8 are not generated (scripts/install-deps generates them)");
         const QByteArray localeBefore = qgetenv("LC_ALL");
         const bool hadLocale = qEnvironmentVariableIsSet("LC_ALL");
         auto restoreLocale = qScopeGuard([&] { hadLocale ? qputenv("LC_ALL", localeBefore) : qunsetenv("LC_ALL"); });
@@ -851,7 +850,9 @@ private slots:
         PrintFigures(abuser.Result(), seed, clock.elapsed());
         qInfo("abuse: baseline: an event queued to the idle loop before the run was handled in median %.3f ms", idle / 1e6);
         QVERIFY2(abuser.Faults().isEmpty(), qPrintable(abuser.Faults().join('\n')));
-        QVERIFY(abuser.Result().inputs == inputs);
+        QVERIFY2(abuser.Result().inputs == inputs,
+                 qPrintable(QStringLiteral("only %1 of %2 inputs were sent with KW_ABUSE_SEED=%3")
+                                .arg(abuser.Result().inputs).arg(inputs).arg(seed)));
     }
 
     void longAmountBoxFitsTheScreenAndCloses_data() {

@@ -14,7 +14,8 @@ class NoMemoryForLocales : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("LC_ALL", "de_DE.UTF-8", 1);
-        if (DecimalSeparatorOfLocale("de_DE.UTF-8") != ',') GTEST_SKIP() << "de_DE.UTF-8 is not generated";
+        ASSERT_EQ(DecimalSeparatorOfLocale("de_DE.UTF-8"), ',')
+            << "the locale de_DE.UTF-8 is not generated (scripts/install-deps generates it)";
     }
     void TearDown() override {
         unsetenv("KW_FAIL_NEWLOCALE");

@@ -22,9 +22,8 @@ class Environment : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) unsetenv(variable);
-        if (!LocaleAvailable("de_DE.UTF-8") || !LocaleAvailable("en_US.UTF-8")) {
-            GTEST_SKIP() << "de_DE.UTF-8 and en_US.UTF-8 are not generated (scripts/install-deps does it)";
-        }
+        ASSERT_TRUE(LocaleAvailable("de_DE.UTF-8") && LocaleAvailable("en_US.UTF-8"))
+            << "the locales de_DE.UTF-8 and en_US.UTF-8 are not generated (scripts/install-deps generates them)";
     }
     void TearDown() override {
         for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) unsetenv(variable);

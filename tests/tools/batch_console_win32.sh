@@ -2,7 +2,7 @@
 # kurswandler-batch.exe writing to a console under Wine: started on a pseudo-terminal (script),
 # Wine gives it a console, and what it writes there must reach the terminal as the same
 # UTF-8 text, "ü" as "ü" (bytes written as they are would be read in the console's code page
-# and show as "├╝").
+# and show as "├╝"), and control bytes of the input only escaped.
 #   batch_console_win32.sh kurswandler-batch.exe      (WINEPREFIX names the prefix)
 set -euo pipefail
 program=$1
@@ -24,6 +24,12 @@ help=$(on_terminal "wine '$program' --help </dev/null")
 long_text="a$(printf 'ü%.0s' $(seq 50000))"
 printf '%s\n' "$long_text" >"$work/long"
 long=$(on_terminal "wine '$program' --decimal-separator , <'$work/long'")
+# Control bytes of the input, and of an argument echoed in a usage error, reach the console
+# only escaped: raw, a console that interprets VT sequences would retitle or clear itself.
+printf 'a\033]0;pwned\007b\n' >"$work/hostile"
+hostile=$(on_terminal "wine '$program' --decimal-separator , <'$work/hostile'")
+export KW_HOSTILE_ARGUMENT=$'\e]0;pwned\a'
+hostile_argument=$(on_terminal "wine '$program' --decimal-separator \"\$KW_HOSTILE_ARGUMENT\" </dev/null")
 
 status=0
 # The console breaks lines at its width (80 columns), so the text is looked at as one.
@@ -36,12 +42,21 @@ expect() {
 }
 expect "$lines" "EOverflow: GleitkommaüberlaufEConvertError: '1.5' ist kein gültiger Gleitkommawert9,75"
 expect "$error" "kurswandler-batch: --decimal-separator braucht genau ein Zeichen (ein Byte), nicht 'ü'"
-expect "$help" "Aufruf: kurswandler-batch [--decimal-separator Z] [--help] < Beträge"
+expect "$help" "Aufruf: kurswandler-batch [--decimal-separator Z] [--help] [--version] < Beträge"
+expect "$hostile" "EConvertError: 'a\\x1b]0;pwned\\x07b' ist kein gültiger Gleitkommawert"
+expect "$hostile_argument" "nicht '\\x1b]0;pwned\\x07'"
+for shown in "$hostile" "$hostile_argument"; do
+  if [[ "$shown" == *$'\a'* || "$shown" == *$'\e]0;'* ]]; then
+    echo "FAIL: a control byte of the input reached the console raw:" >&2
+    printf '%s\n' "$shown" | od -c | head -5 >&2
+    status=1
+  fi
+done
 # (Wine repaints a long text on the terminal in part, so only its end is compared.)
 expect "$long" "üüü' ist kein gültiger Gleitkommawert"
 if [[ "$long" == *$'\xEF\xBF\xBD'* ]]; then
   echo "FAIL: a character cut between two writes shows as U+FFFD" >&2
   status=1
 fi
-[ "$status" -eq 0 ] && echo "the console shows the umlauts as they are"
+[ "$status" -eq 0 ] && echo "the console shows the umlauts as they are and control bytes escaped"
 exit "$status"

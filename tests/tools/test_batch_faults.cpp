@@ -10,11 +10,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "tests/tools/batch_process.h"
 #include "tools/batch.h"
+#include "tools/escape_controls.h"
+#include "tools/io_error.h"
 
 namespace {
 
@@ -48,32 +51,54 @@ std::string Shown(const ProcessResult& result) {
 #define SKIP_UNDER_ADDRESS_SANITIZER(why)                                  \
     if (kAddressSanitizer) GTEST_SKIP() << "under AddressSanitizer: " << why
 
+struct ShortageCase {
+    std::string what;
+    std::vector<std::string> arguments;
+    std::map<std::string, std::string> locale_environment;
+};
+
+// Each allocation of a run fails in turn, once alone and once with every one after it: the run
+// either ends with the out-of-memory line and whole lines of the normal output before it, or
+// gives the normal output. A shortage while the locale is loaded is no missing locale.
 TEST(BatchFaults, RunningOutOfMemoryAnywhereEndsWithTheMessageAndStatusTwo) {
     SKIP_UNDER_ADDRESS_SANITIZER("the malloc shim cannot be preloaded before the sanitizer's runtime");
     const std::string long_line(1 << 20, '7');
     const std::string input = "12,50\n1.5\n" + long_line + "\n100\n";
-    const ProcessResult normal = RunBatchProgram({.arguments = {kComma}, .input = input});
-    ASSERT_EQ(normal.exit_status, 1) << Shown(normal);
-    int ran_out = 0;
-    for (int from = 1; from <= 60; ++from) {
-        const ProcessResult result = RunBatchProgram(
-            {.arguments = {kComma},
-             .input = input,
-             .environment = {{"LD_PRELOAD", KW_FAILING_ALLOC_SHIM}, {"KW_FAIL_MALLOC_FROM", std::to_string(from)}}});
-        const std::string context = "malloc fails from call " + std::to_string(from) + ": " + Shown(result);
-        ASSERT_EQ(result.signal, 0) << context;
-        if (result.exit_status == 2) {
-            ++ran_out;
-            EXPECT_EQ(result.err, kOutOfMemory) << context;
-            // What went out before are whole lines, the same as without the shortage.
-            EXPECT_EQ(normal.out.rfind(result.out, 0), 0u) << context;
-            EXPECT_TRUE(result.out.empty() || result.out.back() == '\n') << context;
-        } else {
-            EXPECT_EQ(result.exit_status, 1) << context;
-            EXPECT_TRUE(result.out == normal.out) << context;
+    const std::vector<ShortageCase> cases = {
+        {"separator given", {kComma}, {}},
+        {"separator from the locale", {}, {{"LC_ALL", "de_DE.UTF-8"}}},
+    };
+    for (const ShortageCase& c : cases) {
+        const ProcessResult normal = RunBatchProgram(
+            {.arguments = c.arguments, .input = input, .locale_environment = c.locale_environment});
+        ASSERT_EQ(normal.exit_status, 1) << c.what << ": " << Shown(normal);
+        ASSERT_EQ(normal.out.rfind("9,75\n", 0), 0u) << c.what << ": the locale is not installed";
+        for (const char* mode : {"KW_FAIL_MALLOC_FROM", "KW_FAIL_MALLOC_AT"}) {
+            int ran_out = 0;
+            for (int call = 1; call <= 60; ++call) {
+                const ProcessResult result = RunBatchProgram(
+                    {.arguments = c.arguments,
+                     .input = input,
+                     .locale_environment = c.locale_environment,
+                     .environment = {{"LD_PRELOAD", KW_FAILING_ALLOC_SHIM}, {mode, std::to_string(call)}}});
+                const std::string context =
+                    c.what + ", " + mode + "=" + std::to_string(call) + ": " + Shown(result);
+                ASSERT_EQ(result.signal, 0) << context;
+                if (result.exit_status == 2) {
+                    ++ran_out;
+                    EXPECT_EQ(result.err, kOutOfMemory) << context;
+                    // What went out before are whole lines, the same as without the shortage.
+                    EXPECT_EQ(normal.out.rfind(result.out, 0), 0u) << context;
+                    EXPECT_TRUE(result.out.empty() || result.out.back() == '\n') << context;
+                } else {
+                    EXPECT_EQ(result.exit_status, 1) << context;
+                    EXPECT_TRUE(result.out == normal.out) << context << ", output begins "
+                                                          << testing::PrintToString(result.out.substr(0, 80));
+                }
+            }
+            EXPECT_GT(ran_out, 0) << c.what << ", " << mode << ": no run was short of memory; is the shim preloaded?";
         }
     }
-    EXPECT_GT(ran_out, 0) << "the shim made no run short of memory; is it preloaded?";
 }
 
 TEST(BatchFaults, ALocaleThatCannotBeLoadedForLackOfMemoryIsNoMissingLocale) {
@@ -228,25 +253,6 @@ TEST(BatchFaults, IoErrorsSpeakGerman) {
         EXPECT_EQ(result.exit_status, 2) << c.what;
         EXPECT_EQ(result.err, "kurswandler-batch: " + c.message + "\n") << c.what;
     }
-}
-
-struct ErrnoCase {
-    int error;
-    std::string text;
-};
-
-TEST(ErrnoText, GermanForTheCommonCausesTheSystemsTextOtherwise) {
-    const std::vector<ErrnoCase> cases = {
-        {ENOSPC, "kein Platz mehr auf dem Gerät"},
-        {EPIPE, "die Gegenseite hat die Verbindung geschlossen"},
-        {EBADF, "der Datenstrom ist nicht geöffnet"},
-        {EISDIR, "ist ein Verzeichnis"},
-        {EIO, "Ein-/Ausgabefehler des Geräts"},
-        {EAGAIN, "der Datenstrom ist nicht blockierend und gerade nicht bereit"},
-        {ENOENT, std::strerror(ENOENT)},
-        {EACCES, std::strerror(EACCES)},
-    };
-    for (const ErrnoCase& c : cases) EXPECT_EQ(batch::ErrnoText(c.error), c.text) << c.error;
 }
 
 }  // namespace

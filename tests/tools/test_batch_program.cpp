@@ -114,6 +114,16 @@ TEST(BatchProgram, HelpPrintsTheUsageAndConvertsNothing) {
     EXPECT_EQ(result.err, "");
 }
 
+TEST(BatchProgram, VersionPrintsTheNameAndVersionAndConvertsNothing) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--version"}, {kComma, "--version"}}) {
+        const ProcessResult result = RunBatchProgram({.arguments = arguments, .input = "12,50\n"});
+        EXPECT_EQ(result.exit_status, 0) << testing::PrintToString(arguments);
+        EXPECT_EQ(result.out, "kurswandler-batch 1.0\n") << testing::PrintToString(arguments);
+        EXPECT_EQ(result.err, "");
+    }
+}
+
 TEST(BatchProgram, RejectsBadArgumentsWithOneLineAndNoOutput) {
     const std::vector<std::vector<std::string>> cases = {
         {"--decimal-separator"},
@@ -122,6 +132,7 @@ TEST(BatchProgram, RejectsBadArgumentsWithOneLineAndNoOutput) {
         {"--decimal-separator", "\xE2\x82\xAC"},
         {"--decimal-separator="},
         {"--verbose"},
+        {"--versio"},
         {"betraege.txt"},
     };
     for (const std::vector<std::string>& arguments : cases) {

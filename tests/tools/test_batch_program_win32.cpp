@@ -99,4 +99,65 @@ TEST(BatchProgram, ReportsAnOutputThatCannotBeWritten) {
     }
 }
 
+// Everything a pipe gives until its writing ends are closed.
+std::string ReadAll(HANDLE pipe) {
+    std::string received;
+    char chunk[4096];
+    DWORD count = 0;
+    while (ReadFile(pipe, chunk, sizeof chunk, &count, nullptr) && count > 0) received.append(chunk, count);
+    return received;
+}
+
+// An inheritable pipe: its reading and its writing end.
+std::pair<HANDLE, HANDLE> InheritablePipe() {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE reading = nullptr, writing = nullptr;
+    EXPECT_TRUE(CreatePipe(&reading, &writing, &inherit, 0));
+    return {reading, writing};
+}
+
+// The program's exit code and standard error on the given input and output handles.
+std::pair<DWORD, std::string> RunOn(HANDLE in, HANDLE out) {
+    auto [error_reading, error_writing] = InheritablePipe();
+    HANDLE child = StartBatchProgram({kComma}, in, out, error_writing);
+    CloseHandle(error_writing);
+    const std::string err = ReadAll(error_reading);
+    CloseHandle(error_reading);
+    WaitForSingleObject(child, 30000);
+    DWORD exit_code = 0;
+    GetExitCodeProcess(child, &exit_code);
+    CloseHandle(child);
+    return {exit_code, err};
+}
+
+TEST(BatchProgram, ReportsIoErrorsInGermanFromTheWin32Error) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    wchar_t windows_folder[MAX_PATH + 1];
+    ASSERT_GT(GetWindowsDirectoryW(windows_folder, MAX_PATH + 1), 0u);
+    HANDLE folder = CreateFileW(windows_folder, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(folder, INVALID_HANDLE_VALUE) << GetLastError();
+    auto [discard_reading, discard_writing] = InheritablePipe();
+    const auto [folder_exit, folder_error] = RunOn(folder, discard_writing);
+    CloseHandle(folder);
+    CloseHandle(discard_writing);
+    CloseHandle(discard_reading);
+    EXPECT_EQ(folder_exit, 2u);
+    EXPECT_EQ(folder_error, "kurswandler-batch: Lesefehler auf der Standardeingabe: ist ein Verzeichnis\n");
+
+    // A standard output whose reader has gone.
+    auto [input_reading, input_writing] = InheritablePipe();
+    auto [output_reading, output_writing] = InheritablePipe();
+    CloseHandle(output_reading);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(input_writing, "12,50\n", 6, &written, nullptr));
+    CloseHandle(input_writing);
+    const auto [pipe_exit, pipe_error] = RunOn(input_reading, output_writing);
+    CloseHandle(input_reading);
+    CloseHandle(output_writing);
+    EXPECT_EQ(pipe_exit, 2u);
+    EXPECT_EQ(pipe_error,
+              "kurswandler-batch: Schreibfehler auf der Standardausgabe: die Gegenseite hat die Verbindung geschlossen\n");
+}
+
 }  // namespace

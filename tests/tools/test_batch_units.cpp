@@ -11,10 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "tools/batch.h"
+#include "tools/io_error.h"
+#include "tools/options.h"
 
 namespace {
 
@@ -106,6 +110,35 @@ TEST(LineReader, KeepsLinesWholeAcrossReadsOfAnySize) {
     }
 }
 
+// Long lines in a row share one grown buffer: it is neither shrunk nor grown again between
+// them, and goes back once short lines have filled it over.
+TEST(LineReader, KeepsTheBufferForLongLinesAndGivesItBackAfterShortOnes) {
+    using batch::LineReader;
+    const std::string long_line(2 << 20, '7');
+    const std::string short_line = "12,50\n";
+    std::string input = long_line + "\n1\n" + long_line + "\n";
+    for (size_t bytes = 0; bytes < (8u << 20); bytes += short_line.size()) input += short_line;
+    InMemoryInput file(input);
+    LineReader reader(file.Fd());
+    std::string_view line;
+    ASSERT_TRUE(reader.Next(line));
+    ASSERT_EQ(line.size(), long_line.size());
+    const size_t grown = reader.Capacity();
+    EXPECT_GT(grown, LineReader::kKeptCapacity);
+    for (const std::string_view expected : {std::string_view("1"), std::string_view(long_line)}) {
+        ASSERT_TRUE(reader.Next(line));
+        EXPECT_TRUE(line == expected) << "a line of " << line.size() << " bytes";
+        EXPECT_EQ(reader.Capacity(), grown) << "the buffer stays as it is between long lines";
+    }
+    size_t short_lines = 0;
+    while (reader.Next(line)) {
+        ASSERT_EQ(line, "12,50");
+        ++short_lines;
+    }
+    EXPECT_EQ(short_lines * short_line.size(), input.size() - 2 * long_line.size() - 4);
+    EXPECT_LE(reader.Capacity(), LineReader::kKeptCapacity) << "the memory of the long lines went back";
+}
+
 TEST(LineReader, CallsTheHookBeforeEachBlockingRead) {
     InMemoryInput input("1\n2\n");
     int reads = 0;
@@ -194,12 +227,16 @@ struct OptionsCase {
     bool valid;
     bool help;
     std::optional<char> separator;
+    bool version = false;
 };
 
-TEST(ParseOptions, AcceptsHelpAndExactlyOneSeparatorByte) {
+TEST(ParseOptions, AcceptsHelpVersionAndExactlyOneSeparatorByte) {
     const std::vector<OptionsCase> cases = {
         {{}, true, false, std::nullopt},
         {{"--help"}, true, true, std::nullopt},
+        {{"--version"}, true, false, std::nullopt, true},
+        {{"--version", "--decimal-separator=,"}, true, false, ',', true},
+        {{"--version=1"}, false, false, std::nullopt},
         {{"--decimal-separator", "."}, true, false, '.'},
         {{"--decimal-separator=,"}, true, false, ','},
         {{"--decimal-separator", ";", "--help"}, true, true, ';'},
@@ -225,7 +262,47 @@ TEST(ParseOptions, AcceptsHelpAndExactlyOneSeparatorByte) {
         const batch::Options options = batch::ParseOptions(static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(options.help, c.help) << shown;
         EXPECT_EQ(options.decimal_separator, c.separator) << shown;
+        EXPECT_EQ(options.version, c.version) << shown;
     }
+}
+
+struct CauseCase {
+    int error;             // errno, as the C runtime reports it
+    unsigned long win32;   // the Win32 error of the same cause
+    std::string text;
+};
+
+// One cause, one German text: the errno the Linux build meets and, on Windows, the Win32
+// error of the same cause.
+TEST(IoErrorText, GermanForTheCommonCausesOnEveryPlatform) {
+    const std::vector<CauseCase> cases = {
+        {ENOSPC, 112 /* ERROR_DISK_FULL */, "kein Platz mehr auf dem Gerät"},
+        {ENOSPC, 39 /* ERROR_HANDLE_DISK_FULL */, "kein Platz mehr auf dem Gerät"},
+        {EPIPE, 109 /* ERROR_BROKEN_PIPE */, "die Gegenseite hat die Verbindung geschlossen"},
+        {EPIPE, 232 /* ERROR_NO_DATA */, "die Gegenseite hat die Verbindung geschlossen"},
+        {EBADF, 6 /* ERROR_INVALID_HANDLE */, "der Datenstrom ist nicht geöffnet"},
+        {EBADF, 5 /* ERROR_ACCESS_DENIED */, "der Datenstrom ist nicht geöffnet"},
+        {EISDIR, 267 /* ERROR_DIRECTORY */, "ist ein Verzeichnis"},
+        {EIO, 1117 /* ERROR_IO_DEVICE */, "Ein-/Ausgabefehler des Geräts"},
+        {EAGAIN, 0, "der Datenstrom ist nicht blockierend und gerade nicht bereit"},
+    };
+    for (const CauseCase& c : cases) {
+        EXPECT_EQ(batch::ErrnoText(c.error), c.text) << "errno " << c.error;
+#ifdef _WIN32
+        if (c.win32 != 0) {
+            EXPECT_EQ(batch::Win32ErrorText(c.win32), c.text) << "Win32 error " << c.win32;
+        }
+#endif
+    }
+    // Any other cause in the system's own words: a text, not a number, without a line end.
+    EXPECT_EQ(batch::ErrnoText(ENOENT), std::strerror(ENOENT));
+    EXPECT_EQ(batch::ErrnoText(EACCES), std::strerror(EACCES));
+#ifdef _WIN32
+    const std::string other = batch::Win32ErrorText(2 /* ERROR_FILE_NOT_FOUND */);
+    EXPECT_FALSE(other.empty());
+    EXPECT_EQ(other.find_first_of("\r\n"), std::string::npos) << other;
+    EXPECT_NE(other.back(), '.') << other;
+#endif
 }
 
 }  // namespace

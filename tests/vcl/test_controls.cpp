@@ -57,7 +57,7 @@ private slots:
         QTest::newRow("-21 is 16 pt") << -21 << 16;
     }
     void fontSizeAndHeight() {
-        if (ScreenPixelsPerInch() != 96) QSKIP("the screen is not 96 dpi");
+        QVERIFY2(ScreenPixelsPerInch() == 96, "the sizes here are those of a 96-dpi screen, which Qt's offscreen platform has (QT_QPA_PLATFORM=offscreen, as CTest sets it)");
         QFETCH(int, height);
         QFETCH(int, points);
         TFont font;

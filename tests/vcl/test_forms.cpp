@@ -227,7 +227,7 @@ private slots:
         std::string keep = saved ? saved : "";
         qputenv("LC_ALL", "de_DE.UTF-8");
         conversion::GetFormatSettings();
-        if (conversion::DecimalSeparator() != ',') QSKIP("locale de_DE.UTF-8 is not installed (scripts/install-deps)");
+        QVERIFY2(conversion::DecimalSeparator() == ',', "the locale de_DE.UTF-8 is not generated (scripts/install-deps generates it)");
         qputenv("LC_ALL", "en_US.UTF-8");
         QCOMPARE(conversion::DecimalSeparator(), ',');  // nothing read yet
         QEvent change(QEvent::LocaleChange);
@@ -269,7 +269,7 @@ private slots:
             if (value.isNull()) qunsetenv(name); else qputenv(name, value);
         }
         conversion::GetFormatSettings();
-        if (!german) QSKIP("locale de_DE.UTF-8 is not installed (scripts/install-deps)");
+        QVERIFY2(german, "the locale de_DE.UTF-8 is not generated (scripts/install-deps generates it)");
         QCOMPARE(seen, separator);
     }
 

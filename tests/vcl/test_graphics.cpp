@@ -442,7 +442,7 @@ void GraphicsTest::splitsTheButtonGlyphs_data() {
 void GraphicsTest::splitsTheButtonGlyphs() {
     QFETCH(QString, name);
     QFile file(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../resources/" + name));
-    if (!file.exists()) QSKIP("the glyph bitmaps are not in this tree");
+    QVERIFY2(file.exists(), qPrintable(file.fileName() + " is missing"));
     TBitmap bitmap;
     bitmap.LoadFromFile(file.fileName().toStdString());
     QCOMPARE(QSize(bitmap.Width(), bitmap.Height()), QSize(36, 18));

@@ -379,7 +379,7 @@ void JpegTest::decodesThePhotograph() {
     // The window's photograph, from the resources folder of this source tree.
     const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../resources/geld.jpg");
     QFile file(path);
-    if (!file.exists()) QSKIP("resources/geld.jpg is not in this tree");
+    QVERIFY2(file.exists(), qPrintable(path + " is missing"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     TJPEGImage jpeg;
     jpeg.LoadFromBytes(file.readAll().toStdString());

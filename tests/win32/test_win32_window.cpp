@@ -504,7 +504,7 @@ TEST_F(Win32Window, AWrappedMessageLosesNoCharacter) {
 // where the layout above is scaled by the H of the larger font.
 TEST(Win32Screen, TheLogicalDpiIsTheSystems) {
     const char* expected = std::getenv("KW_EXPECT_DPI");
-    if (expected == nullptr) GTEST_SKIP() << "KW_EXPECT_DPI not set";
+    ASSERT_NE(expected, nullptr) << "KW_EXPECT_DPI names the prefix's dpi (with-display.sh sets it)";
     EXPECT_EQ(vcl::backend::ScreenPixelsPerInch(), std::atoi(expected));
 }
 

@@ -2,6 +2,7 @@
 # Runs a Windows program under Wine on a private X display of its own, with openbox as the
 # window manager (without one, Wine waits for each window to be mapped until it gives up).
 #   with-display.sh <wine prefix> <dpi> <program.exe> [arguments]
+#   with-display.sh <wine prefix> <dpi> --script <script.sh> [arguments]   (runs the script there)
 # The program runs in a copy of the prefix set to that dpi (prefix-copy.sh; named
 # KW_PREFIX_COPY, one per test that may run at the same time), on a screen of
 # KW_DISPLAY_DEPTH bits per pixel (24 unless set).
@@ -20,7 +21,7 @@ trap cleanup EXIT
 export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
 depth=${KW_DISPLAY_DEPTH:-24}
 prefix=$(bash "$(dirname "$0")/prefix-copy.sh" "$prefix" "${KW_PREFIX_COPY:-gui$depth}" "$dpi")
-[ "$dpi" != 96 ] && export KW_EXPECT_DPI=$dpi
+export KW_EXPECT_DPI=$dpi
 export WINEPREFIX=$prefix
 
 Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -noreset -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
@@ -32,4 +33,9 @@ openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
 wm=$!
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 
-wine "$@"
+if [ "${1:-}" = --script ]; then
+    shift
+    bash "$@"
+else
+    wine "$@"
+fi

@@ -1,10 +1,16 @@
 // The main window as its layout builds it: controls, attributes, sizes, scaling, focus.
 #include <QClipboard>
-#include <QFile>
 #include <QFontMetrics>
 #include <QStyleHints>
 
 #include "kw_window_fixture.h"
+
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's count of the bytes the program has allocated and not freed.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 using namespace vcl;
 using namespace vcl::qt;
@@ -31,13 +37,15 @@ QString ClassOf(TControl* control) {
     return "?";
 }
 
-// The process's resident memory, from the kernel's status lines.
-long ResidentKilobytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
+// The bytes the program holds on its heap now (not what the allocator keeps for later, nor
+// what AddressSanitizer holds back from reuse).
+long HeapKilobytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return long(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return long((info.uordblks + info.hblkhd) / 1024);
+#endif
 }
 
 }  // namespace
@@ -186,7 +194,7 @@ private slots:
     }
 
     // Pasting a megabyte again and again over the amount keeps no history of every paste:
-    // ten pastes take no more than 60 MB beyond what the first took; one level of undo
+    // after ten pastes the heap holds no more than 60 MB beyond what it held after the first; one level of undo
     // remains, as in the system's edit field on Windows, and undoing again redoes.
     void pastingKeepsOneLevelOfUndo() {
         QLineEdit* field = LineEdit(Form1->EdtDollar);
@@ -198,10 +206,10 @@ private slots:
             QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
         };
         paste();
-        const long first = ResidentKilobytes();
+        const long first = HeapKilobytes();
         for (int i = 1; i < 10; ++i) paste();
-        const long growth = ResidentKilobytes() - first;
-        qInfo("resident after the first paste %ld kB, ten pastes grew it by %ld kB", first, growth);
+        const long growth = HeapKilobytes() - first;
+        qInfo("heap after the first paste %ld kB, ten pastes grew it by %ld kB", first, growth);
         QVERIFY2(growth < 60 * 1024, qPrintable(QString::number(growth) + " kB"));
         QCOMPARE(Form1->EdtDollar->Text().size(), std::size_t(1) << 20);
 
@@ -348,7 +356,7 @@ private slots:
     }
 
     void photographFillsItsBox() {
-        if (!QFile::exists(":/resources/geld.jpg")) QSKIP("the photograph resource is not linked into this build yet");
+        QVERIFY2(QFile::exists(":/resources/geld.jpg"), "the photograph is not compiled into the window (kw_resources)");
         QCOMPARE(Form1->ImgGeld->Picture().Width(), 181);
         QCOMPARE(Form1->ImgGeld->Picture().Height(), 135);
         QCOMPARE(Form1->ImgGeld->DestRect(), (vcl::TRect{0, 0, 136, 101}));
@@ -360,7 +368,7 @@ private slots:
     }
 
     void glyphsComeFromTheKinds() {
-        if (!QFile::exists(":/resources/BBRETRY.bmp")) QSKIP("the glyph resources are not linked into this build yet");
+        QVERIFY2(QFile::exists(":/resources/BBRETRY.bmp"), "the glyphs are not compiled into the window (kw_resources)");
         for (TBitBtn* button : {Form1->BitBtnDollarInEuro, Form1->BitBtnInformation, Form1->BitBtnSchliessen}) {
             QVERIFY(button->Glyph() != nullptr);
             QCOMPARE(ToQImage(*button->Glyph()).size(), QSize(18, 18));
@@ -402,7 +410,7 @@ private slots:
 
     void fontsAndFieldsFollowTheScale() {
         // 11 pt * 16 / 13 = 14 pt, that is 19 pixels at 96 dpi.
-        if (ScreenPixelsPerInch() != 96) QSKIP("the screen is not 96 dpi");
+        QVERIFY2(ScreenPixelsPerInch() == 96, "the sizes here are those of a 96-dpi screen, which Qt's offscreen platform has (QT_QPA_PLATFORM=offscreen, as CTest sets it)");
         QCOMPARE(Widget(Form1->LblDollar)->font().pixelSize(), 19);
         QCOMPARE(Widget(Form1->EdtDollar)->height(), QFontMetrics(Widget(Form1->EdtDollar)->font()).height() + 8);
         QCOMPARE(Widget(Form1->EdtDollar)->pos(), QPoint(236, 81));

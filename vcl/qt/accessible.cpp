@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include "vcl/accessibility.h"
 #include "vcl/buttons.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
@@ -20,7 +21,7 @@ class PanelAccessible : public QAccessibleWidget {
 public:
     PanelAccessible(QWidget* widget, TPanel& panel) : QAccessibleWidget(widget, QAccessible::StaticText), panel_(panel) {}
     QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Name) return QString::fromStdString(panel_.Caption());
+        if (kind == QAccessible::Name) return QString::fromStdString(AccessibleFactsOf(panel_).name);
         return QAccessibleWidget::text(kind);
     }
 
@@ -33,7 +34,7 @@ public:
     ButtonAccessible(QWidget* widget, TBitBtn& button) : QAccessibleWidget(widget, QAccessible::Button), button_(button) {}
 
     QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Name) return QString::fromStdString(CaptionWithoutMarks(button_.Caption())).trimmed();
+        if (kind == QAccessible::Name) return QString::fromStdString(AccessibleFactsOf(button_).name);
         return QAccessibleWidget::text(kind);
     }
     QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
@@ -50,32 +51,12 @@ public:
             Qt::QueuedConnection);
     }
     QStringList keyBindingsForAction(const QString& action) const override {
-        if (action != pressAction() || KeyBinding().isEmpty()) return {};
-        return {KeyBinding()};
+        const std::string shortcut = AccessibleFactsOf(button_).shortcut;
+        if (action != pressAction() || shortcut.empty()) return {};
+        return {QString::fromStdString(shortcut)};
     }
 
 private:
-    // "Alt+S" for "&Schließen": Alt and the accelerator character, which presses the button
-    // whichever control has the focus, unless a button made before it takes that character
-    // (" $ &in €" takes Alt+I from "&Information").
-    QString KeyBinding() const {
-        const std::string accelerator = AcceleratorOf(button_.Caption());
-        if (accelerator.empty() || TakenBefore(accelerator)) return {};
-        return QStringLiteral("Alt+") + QString::fromStdString(accelerator).toUpper();
-    }
-
-    bool TakenBefore(const std::string& accelerator) const {
-        TCustomForm* form = GetParentForm(&button_);
-        if (form == nullptr) return false;
-        for (TControl* control : form->Controls()) {
-            auto* other = dynamic_cast<TBitBtn*>(control);
-            if (other == &button_) return false;
-            if (other != nullptr && other->CanFocus() && AcceleratorMatches(accelerator, AcceleratorOf(other->Caption())))
-                return true;
-        }
-        return false;
-    }
-
     TBitBtn& button_;
 };
 

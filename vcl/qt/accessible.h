@@ -1,8 +1,8 @@
-// What a screen reader is told about the layer's controls (on Linux through Qt's AT-SPI
-// bridge): a form is a frame named by its caption; a glyph button a push button named by its
-// caption without the "&" marks, pressed by an action whose key binding is Alt and the
-// accelerator; a panel a label with its caption; a picture box an image named by its
-// AccessibleName. Labels and edit fields are Qt's own (a label names the field of its row).
+// What a screen reader is told about the layer's controls, on Linux through Qt's AT-SPI
+// bridge, with the names and keys vcl/accessibility.h decides: a form is a frame; a glyph
+// button a push button pressed by an action whose key binding is the button's shortcut; a
+// panel a label; a picture box an image. Labels and edit fields are Qt's own (a label names
+// the field of its row, as the layer set it).
 #pragma once
 
 namespace vcl::qt {

@@ -3,6 +3,7 @@
 // "TMessageForm"; every other box, the error boxes among them, is of the system's dialog
 // class, as the system's message boxes are. Also what a modal scope asks of the windows.
 #include "vcl/application.h"
+#include "vcl/win32/accessible.h"
 #include "vcl/win32/peers.h"
 #include "vcl/win32/text.h"
 
@@ -72,21 +73,19 @@ INT_PTR HandleBoxMessage(HWND hwnd, UINT message, WPARAM wParam) {
     }
 }
 
-INT_PTR CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
+// A screen reader reads the box as a dialog with its text and its button.
+INT_PTR CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT answer = 0;
+    if (message == WM_GETOBJECT && AnswerBoxAccessibleObjectRequest(hwnd, wParam, lParam, answer)) {
+        SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, answer);
+        return TRUE;
+    }
     return Protected(Application, FALSE, [&] { return HandleBoxMessage(hwnd, message, wParam); });
 }
 
+// A dialog class: the dialog manager's window procedure and the room it keeps in the window.
 void RegisterInformationClass() {
-    WNDCLASSEXW info{};
-    if (GetClassInfoExW(Instance(), kInformationClass, &info)) return;
-    info.cbSize = sizeof info;
-    info.lpfnWndProc = DefDlgProcW;
-    info.cbWndExtra = DLGWINDOWEXTRA;
-    info.hInstance = Instance();
-    info.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    info.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    info.lpszClassName = kInformationClass;
-    if (RegisterClassExW(&info) == 0) throw EOutOfResources("Fehler beim Erzeugen einer Fensterklasse");
+    RegisterWindowClass({kInformationClass, DefDlgProcW, nullptr, GetSysColorBrush(COLOR_BTNFACE), DLGWINDOWEXTRA});
 }
 
 // An empty dialog of `className` (nullptr: the system's dialog class), from a template in memory:

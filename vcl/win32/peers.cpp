@@ -6,6 +6,7 @@
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
+#include "vcl/win32/accessible.h"
 #include "vcl/win32/painting.h"
 #include "vcl/win32/peers.h"
 #include "vcl/win32/text.h"
@@ -21,8 +22,16 @@ std::unordered_map<HWND, WindowPeer*>& Peers() {
     return peers;
 }
 
-// Forms and panels share one window procedure; the peer comes with WM_NCCREATE. Like every
-// window procedure of the backend, it lets no exception out into the system's frames.
+// Every message of a peer's window: a screen reader's request is answered here, the rest goes
+// to the peer. Like every window procedure of the backend, it lets no exception out into the
+// system's frames.
+LRESULT PeerMessage(WindowPeer& peer, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT answer = 0;
+    if (message == WM_GETOBJECT && AnswerAccessibleObjectRequest(hwnd, wParam, lParam, answer)) return answer;
+    return Protected(&peer.Control(), 0, [&] { return peer.Handle(message, wParam, lParam); });
+}
+
+// Forms and panels share one window procedure; the peer comes with WM_NCCREATE.
 LRESULT CALLBACK OwnClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* peer = static_cast<WindowPeer*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -30,27 +39,14 @@ LRESULT CALLBACK OwnClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     }
     WindowPeer* peer = PeerOf(hwnd);
     if (peer == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-    return Protected(&peer->Control(), 0, [&] { return peer->Handle(message, wParam, lParam); });
+    return PeerMessage(*peer, hwnd, message, wParam, lParam);
 }
 
 // The system's controls are subclassed: their messages pass through the peer first.
 LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowPeer* peer = PeerOf(hwnd);
     if (peer == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-    return Protected(&peer->Control(), 0, [&] { return peer->Handle(message, wParam, lParam); });
-}
-
-void RegisterOwnClass(const wchar_t* name, UINT style, HICON icon) {
-    WNDCLASSEXW info{};
-    if (GetClassInfoExW(Instance(), name, &info)) return;
-    info.cbSize = sizeof info;
-    info.style = style;
-    info.lpfnWndProc = OwnClassProc;
-    info.hInstance = Instance();
-    info.hIcon = icon;
-    info.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    info.lpszClassName = name;
-    if (RegisterClassExW(&info) == 0) throw EOutOfResources("Fehler beim Erzeugen einer Fensterklasse");
+    return PeerMessage(*peer, hwnd, message, wParam, lParam);
 }
 
 // The window a control with that focus mode is given: tab stops get WS_TABSTOP.
@@ -224,7 +220,7 @@ bool WindowPeer::HasFocus() const { return hwnd_ != nullptr && GetFocus() == hwn
 // ---- The form -----------------------------------------------------------------------------------
 
 FormPeer::FormPeer(TCustomForm& form) : Windowed(form), form_(form) {
-    RegisterOwnClass(L"TForm", 0, LoadIconW(Instance(), L"MAINICON"));
+    RegisterWindowClass({L"TForm", OwnClassProc, LoadIconW(Instance(), L"MAINICON")});
     color_ = clBtnFace;
     CreateWindowExW(kFormExStyle, L"TForm", L"", kFormStyle, 0, 0, 0, 0, ApplicationWindow(), nullptr, Instance(), static_cast<WindowPeer*>(this));
     if (hwnd_ == nullptr) throw EOutOfResources("Fehler beim Erzeugen eines Fensters");
@@ -385,7 +381,7 @@ bool FormPeer::IsMainForm() const { return Application != nullptr && Application
 
 // ---- Panels -------------------------------------------------------------------------------------
 
-PanelPeer::PanelPeer(TPanel& panel) : Windowed(panel) { RegisterOwnClass(L"TPanel", 0, nullptr); }
+PanelPeer::PanelPeer(TPanel& panel) : Windowed(panel) { RegisterWindowClass({L"TPanel", OwnClassProc}); }
 
 void PanelPeer::MakeHandle(HWND parent) {
     CreateWindowExW(0, L"TPanel", L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent, nullptr, Instance(), static_cast<WindowPeer*>(this));

@@ -1,5 +1,6 @@
-// What the Win32 backend's files share: the module, the application window, fonts, colours,
-// the exception boundary of every window procedure, and the keyboard step of the message loops.
+// What the Win32 backend's files share: the module and its window classes, the application
+// window, fonts, colours, the exception boundary of every window procedure, and the keyboard
+// step of the message loops.
 #pragma once
 
 // The layer's headers come first: <windows.h> defines macros (RGB) that would rewrite them.
@@ -14,6 +15,16 @@
 namespace vcl::win32 {
 
 HINSTANCE Instance();
+
+// A window class of the module: registered on its first use, found registered afterwards.
+struct WindowClass {
+    const wchar_t* name;
+    WNDPROC procedure;
+    HICON icon = nullptr;
+    HBRUSH background = nullptr;
+    int windowExtra = 0;  // bytes kept in each window (DLGWINDOWEXTRA for a dialog class)
+};
+void RegisterWindowClass(const WindowClass& windowClass);
 
 // The hidden 0 x 0 window that owns every form and carries the task-bar entry; made on first use.
 HWND ApplicationWindow();

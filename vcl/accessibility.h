@@ -1,0 +1,37 @@
+// What a screen reader is told about a control, decided here once for every backend: its
+// role, its name, its value, the key that presses it and whether it can be edited.
+//   form "Kurswandler (V1.0)"              -> Window, named by its caption
+//   label "Betrag in Euro €:"               -> Label, its caption
+//   panel "Kurswandler"                     -> Label, its caption
+//   edit field on the "Kurs:" row            -> Text, "Kurs: 1 US-Dollar = … Euro" (the labels on its row)
+//   picture with an AccessibleName          -> Graphic, that name
+//   button "&Schließen"                      -> Button "Schließen", shortcut "Alt+S"
+//   button " $ &in €" made before "&Information" -> Button "$ in €", "Alt+I"; "Information" none
+//   bevel                                    -> Filler, no name
+#pragma once
+
+#include <string>
+
+namespace vcl {
+
+class TBitBtn;
+class TControl;
+
+// Dialog: a box the backend makes of the system's own controls.
+enum class TAccessibleRole { Window, Dialog, Label, Text, Graphic, Button, Filler };
+
+struct TAccessibleFacts {
+    TAccessibleRole role = TAccessibleRole::Filler;
+    std::string name;
+    std::string value;     // what an edit field holds
+    std::string shortcut;  // "Alt+S", or "" where no key presses it
+    bool readOnly = false;
+};
+
+TAccessibleFacts AccessibleFactsOf(const TControl& control);
+
+// "Alt+" and the button's accelerator, upper case, when typing it presses this button wherever
+// the focus is on its form; "" when it marks none or a button made before it takes that key.
+std::string AcceleratorShortcut(const TBitBtn& button);
+
+}  // namespace vcl
