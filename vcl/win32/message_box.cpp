@@ -151,7 +151,8 @@ class MessageBoxPeer : public TMessageBoxPeer {
 public:
     MessageBoxPeer(const std::string& caption, TMessageIcon icon, HWND owner) : icon_(icon), captionWidth_(CaptionWidth(Widen(caption))) {
         const wchar_t* className = nullptr;
-        if (icon == TMessageIcon::Information) {
+        systemClass_ = icon != TMessageIcon::Information;
+        if (!systemClass_) {
             RegisterInformationClass();
             className = kInformationClass;
         }
@@ -186,12 +187,16 @@ public:
         }
         std::wstring shown;
         for (const TMessageLine& line : layout.lines) shown += (&line == &layout.lines.front() ? L"" : L"\r\n") + Widen(line.text);
-        Child(dialog_, L"STATIC", shown.c_str(), SS_LEFTNOWORDWRAP | SS_NOPREFIX,
-              RECT{textLeft, margin, textLeft + layout.size.width, margin + layout.size.height}, -1);
-        const int buttonLeft = (client_.width - buttonWidth) / 2;
-        const int buttonTop = margin + bodyHeight + margin;
-        ok_ = Child(dialog_, L"BUTTON", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP,
-                    RECT{buttonLeft, buttonTop, buttonLeft + buttonWidth, buttonTop + buttonHeight}, IDOK);
+        const auto addText = [&] {
+            Child(dialog_, L"STATIC", shown.c_str(), SS_LEFTNOWORDWRAP | SS_NOPREFIX,
+                  RECT{textLeft, margin, textLeft + layout.size.width, margin + layout.size.height}, -1);
+        };
+        // A screen reader reads the children in the order they were made: the information
+        // dialog its text before OK, a box of the system's class OK before its text, as the
+        // system's own message box has them.
+        if (systemClass_) AddOk();
+        addText();
+        if (!systemClass_) AddOk();
     }
 
     void CentreOn(const TRect& screen) override {
@@ -221,6 +226,16 @@ public:
     }
 
 private:
+    void AddOk() {
+        const int margin = Scaled(kMargin);
+        const int buttonWidth = Scaled(kButtonWidth);
+        const int buttonHeight = Scaled(kButtonHeight);
+        const int buttonLeft = (client_.width - buttonWidth) / 2;
+        const int buttonTop = client_.height - margin - buttonHeight;
+        ok_ = Child(dialog_, L"BUTTON", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP,
+                    RECT{buttonLeft, buttonTop, buttonLeft + buttonWidth, buttonTop + buttonHeight}, IDOK);
+    }
+
     int IconWidth() const { return icon_ != TMessageIcon::None ? Scaled(kIconSize) : 0; }
 
     // The client width a title bar needs for the whole caption beside its icon and close box.
@@ -241,6 +256,7 @@ private:
 
     TMessageIcon icon_;
     int captionWidth_;
+    bool systemClass_ = true;
     HWND dialog_ = nullptr;
     HWND ok_ = nullptr;
     TSize client_;
