@@ -117,8 +117,10 @@ public:
         Make();
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
+    // The connection is Qt's: it is there as long as the application object is.
     ~Carrier() override {
-        if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeNativeEventFilter(this);
+        if (QCoreApplication::instance() == nullptr) return;
+        QCoreApplication::instance()->removeNativeEventFilter(this);
         xcb_destroy_window(c_, id_);
         xcb_flush(c_);
     }
@@ -287,6 +289,7 @@ void HandTaskbarEntryTo(QWidget& mainWindow) {
     if (c == nullptr || (TheCarrier() && TheCarrier()->Alive()) || !mainWindow.testAttribute(Qt::WA_WState_Created)) return;
     if (!WindowManagerListsWindows(c)) return;
     TheCarrier() = std::make_unique<Carrier>(c, mainWindow);
+    QObject::connect(&mainWindow, &QObject::destroyed, [] { RemoveTaskbarEntry(); });
     xcb_flush(c);
 }
 
