@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QAbstractNativeEventFilter>
@@ -27,23 +28,31 @@ constexpr uint32_t kInputHint = 1u << 0;
 constexpr uint32_t kStateHint = 1u << 1;
 constexpr uint32_t kWindowGroupHint = 1u << 6;
 constexpr uint32_t kSourceIsPager = 2;  // _NET_ACTIVE_WINDOW: asked for by the user, through a task bar
-constexpr uint32_t kNetWmStateAdd = 1;
 
+// The atoms the entry uses, asked for together: one wait for all their answers.
 struct Atoms {
     xcb_atom_t wmProtocols, wmDeleteWindow, wmTakeFocus, wmState, wmChangeState, utf8String;
     xcb_atom_t netWmName, netWmIconName, netWmIcon, netWmState, skipTaskbar, skipPager;
     xcb_atom_t netWmWindowType, typeNormal, netActiveWindow, motifHints, wmClientLeader;
 
-    explicit Atoms(xcb_connection_t* c)
-        : wmProtocols(X11Atom(c, "WM_PROTOCOLS")), wmDeleteWindow(X11Atom(c, "WM_DELETE_WINDOW")),
-          wmTakeFocus(X11Atom(c, "WM_TAKE_FOCUS")), wmState(X11Atom(c, "WM_STATE")),
-          wmChangeState(X11Atom(c, "WM_CHANGE_STATE")), utf8String(X11Atom(c, "UTF8_STRING")),
-          netWmName(X11Atom(c, "_NET_WM_NAME")), netWmIconName(X11Atom(c, "_NET_WM_ICON_NAME")),
-          netWmIcon(X11Atom(c, "_NET_WM_ICON")), netWmState(X11Atom(c, "_NET_WM_STATE")),
-          skipTaskbar(X11Atom(c, "_NET_WM_STATE_SKIP_TASKBAR")), skipPager(X11Atom(c, "_NET_WM_STATE_SKIP_PAGER")),
-          netWmWindowType(X11Atom(c, "_NET_WM_WINDOW_TYPE")), typeNormal(X11Atom(c, "_NET_WM_WINDOW_TYPE_NORMAL")),
-          netActiveWindow(X11Atom(c, "_NET_ACTIVE_WINDOW")), motifHints(X11Atom(c, "_MOTIF_WM_HINTS")),
-          wmClientLeader(X11Atom(c, "WM_CLIENT_LEADER")) {}
+    explicit Atoms(xcb_connection_t* c) {
+        const std::pair<xcb_atom_t*, const char*> wanted[] = {
+            {&wmProtocols, "WM_PROTOCOLS"}, {&wmDeleteWindow, "WM_DELETE_WINDOW"}, {&wmTakeFocus, "WM_TAKE_FOCUS"},
+            {&wmState, "WM_STATE"}, {&wmChangeState, "WM_CHANGE_STATE"}, {&utf8String, "UTF8_STRING"},
+            {&netWmName, "_NET_WM_NAME"}, {&netWmIconName, "_NET_WM_ICON_NAME"}, {&netWmIcon, "_NET_WM_ICON"},
+            {&netWmState, "_NET_WM_STATE"}, {&skipTaskbar, "_NET_WM_STATE_SKIP_TASKBAR"},
+            {&skipPager, "_NET_WM_STATE_SKIP_PAGER"}, {&netWmWindowType, "_NET_WM_WINDOW_TYPE"},
+            {&typeNormal, "_NET_WM_WINDOW_TYPE_NORMAL"}, {&netActiveWindow, "_NET_ACTIVE_WINDOW"},
+            {&motifHints, "_MOTIF_WM_HINTS"}, {&wmClientLeader, "WM_CLIENT_LEADER"}};
+        std::vector<xcb_intern_atom_cookie_t> cookies;
+        for (const auto& [atom, name] : wanted)
+            cookies.push_back(xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name));
+        for (std::size_t i = 0; i < cookies.size(); ++i) {
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
+            *wanted[i].first = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+            std::free(reply);
+        }
+    }
 };
 
 // The value of a window's property as it stands, whatever its type.
@@ -96,8 +105,7 @@ void AskWindowManager(xcb_connection_t* c, xcb_window_t root, xcb_window_t windo
 
 // Set on a window not yet mapped, beside what Qt puts there, so the window manager reads it
 // with the rest.
-void SkipTaskbarAndPager(xcb_connection_t* c, xcb_window_t window) {
-    const Atoms atoms(c);
+void SkipTaskbarAndPager(xcb_connection_t* c, const Atoms& atoms, xcb_window_t window) {
     const Property state = Read(c, window, atoms.netWmState);
     std::vector<uint32_t> list(state.bytes.size() / 4);
     if (!list.empty()) std::memcpy(list.data(), state.bytes.data(), list.size() * 4);
@@ -113,7 +121,7 @@ public:
         : c_(connection), atoms_(connection), main_(&mainWindow),
           mainId_(static_cast<xcb_window_t>(mainWindow.winId())) {
         root_ = RootOf(mainId_);
-        KeepOffTheTaskbar(mainWindow);
+        SkipTaskbarAndPager(c_, atoms_, mainId_);
         Make();
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
@@ -281,7 +289,7 @@ bool WindowManagerListsWindows(xcb_connection_t* c) {
 void KeepOffTheTaskbar(QWidget& window) {
     xcb_connection_t* c = X11Connection();
     if (c == nullptr || !window.testAttribute(Qt::WA_WState_Created)) return;
-    SkipTaskbarAndPager(c, static_cast<xcb_window_t>(window.winId()));
+    SkipTaskbarAndPager(c, Atoms(c), static_cast<xcb_window_t>(window.winId()));
 }
 
 void HandTaskbarEntryTo(QWidget& mainWindow) {
