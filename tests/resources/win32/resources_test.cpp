@@ -172,8 +172,7 @@ BOOL CALLBACK AddType(HMODULE module, LPWSTR type, LONG_PTR list) {
 }
 
 TEST(Resources, EveryResourceIsGermanAndTheBatchConverterHasNoPictures) {
-    // Appended, not "/" + to_string(...): GCC 12 at -O3 warns falsely (-Wrestrict) about that.
-    const std::string german = std::string("/").append(std::to_string(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN)));
+    const std::string german = "/" + std::to_string(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN));
     for (const ProgramCase& c : kPrograms) {
         HMODULE module = LoadLibraryExW(Wide(c.path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
         ASSERT_NE(module, nullptr) << c.path;
