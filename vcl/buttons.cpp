@@ -1,5 +1,7 @@
 #include "vcl/buttons.h"
 
+#include <algorithm>
+
 #include <map>
 
 #include "vcl/forms.h"
@@ -120,7 +122,12 @@ TGlyphButtonLayout LayoutGlyphButton(TSize button, TSize glyph, TSize caption, b
     TGlyphButtonLayout layout;
     layout.glyph = {left, (button.height - glyph.height) / 2 + offset, glyph.width, glyph.height};
     layout.caption = {left + glyph.width + spacing, (button.height - caption.height) / 2 + offset, caption.width, caption.height};
-    layout.focus = {kFocusInset, kFocusInset, button.width - 2 * kFocusInset, button.height - 2 * kFocusInset};
+    // Above and below, the focus rectangle keeps clear of the glyph at rest (a low button moves
+    // it out towards the edge), but never onto the edge itself.
+    const int glyphTop = (button.height - glyph.height) / 2;
+    const int rows = glyph.height > 0 ? std::min({kFocusInset, glyphTop - 1, button.height - glyphTop - glyph.height - 1}) : kFocusInset;
+    const int inset = std::max(1, rows);
+    layout.focus = {kFocusInset, inset, button.width - 2 * kFocusInset, button.height - 2 * inset};
     return layout;
 }
 

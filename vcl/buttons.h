@@ -32,7 +32,9 @@ bool AcceleratorMatches(const std::string& typed, const std::string& accelerator
 // Where a glyph button draws: glyph and caption as one block, glyph on the left, 4 pixels
 // between them (none without either), the block centred across the button and each of the two
 // centred down it; everything 1 pixel right and down while the button is held. The focus
-// rectangle lies 4 pixels inside the button's edges.
+// rectangle lies 4 pixels inside the button's edges; above and below, less where it would touch
+// the glyph at rest (at least 1).
+//   button 100 x 26, glyph 18 x 18 -> glyph at row 4, focus rectangle from row 3 to row 22
 //   button 100 x 28, glyph 18 x 18, caption 60 x 13 -> glyph at 9, 5; caption at 31, 7
 struct TGlyphButtonLayout {
     TRect glyph;

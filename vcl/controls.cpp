@@ -1,6 +1,7 @@
 #include "vcl/controls.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 
@@ -42,12 +43,50 @@ void TFont::SetSize(int points) { height = -MulDiv(points, ScreenPixelsPerInch()
 
 bool NarrowedWhereMissing(const TFont& font) { return font.name == "MS Sans Serif"; }
 
-int StandInStretch(const TFont& font, int referenceWidth) {
-    constexpr int kReferenceWidth = 128;
-    if (!NarrowedWhereMissing(font)) return 100;
-    const int wanted = kReferenceWidth * std::abs(font.height) / kStandInReferencePixels;
-    if (referenceWidth <= wanted || referenceWidth <= 0) return 100;
-    return std::max(50, 100 * wanted / referenceWidth);
+namespace {
+
+// How far a label would miss its designed width with its stretch changed by `percent` and
+// `spacing` pixels added to each blank, in per mille of what it may miss: 4 % of its designed
+// width, at least 2 pixels.
+int64_t MissAt(const TWidthSample& sample, int percent, int spacing) {
+    const int64_t allowance = std::max<int64_t>(200, 4LL * sample.designed);  // in 1/100 pixel
+    const int64_t width = int64_t{sample.measured} * percent + 100LL * sample.blanks * spacing;
+    return std::abs(width - 100LL * sample.designed) * 1000 / allowance;
+}
+
+bool Counts(const TWidthSample& sample) { return sample.measured > 0 && sample.designed > 0; }
+
+int64_t LargestMissAt(const std::vector<TWidthSample>& samples, int percent, int spacing) {
+    int64_t largest = 0;
+    for (const TWidthSample& sample : samples) {
+        if (Counts(sample)) largest = std::max(largest, MissAt(sample, percent, spacing));
+    }
+    return largest;
+}
+
+}  // namespace
+
+int WidthMiss(const std::vector<TWidthSample>& samples) { return static_cast<int>(LargestMissAt(samples, 100, 0)); }
+
+TStandInFit StandInFit(const TFont& font, const std::vector<TWidthSample>& samples) {
+    if (!NarrowedWhereMissing(font) || std::none_of(samples.begin(), samples.end(), Counts)) return {};
+    // Widths follow the stretch in proportion. The changes are walked from the smallest up:
+    // the first that misses least, or at most half of what a label may miss, is taken.
+    std::vector<TStandInFit> changes;
+    for (const int spacing : {0, -1, 1, -2, 2}) {
+        for (int distance = 0; distance <= 50; ++distance) {
+            changes.push_back({100 - distance, spacing});
+            if (distance > 0) changes.push_back({100 + distance, spacing});
+        }
+    }
+    auto missOf = [&](const TStandInFit& change) { return LargestMissAt(samples, change.stretch, change.blankSpacing); };
+    int64_t least = missOf(changes.front());
+    for (const TStandInFit& change : changes) least = std::min(least, missOf(change));
+    const int64_t enough = std::max<int64_t>(least, 500);
+    for (const TStandInFit& change : changes) {
+        if (missOf(change) <= enough) return change;
+    }
+    return {};
 }
 
 bool TFont::SetProperty(const TLayoutProperty& property) {

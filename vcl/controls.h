@@ -30,6 +30,8 @@ struct TFont {
     int height = -11;  // negative: character height in pixels without internal leading
     bool bold = false;
     TColor color = clWindowText;
+    int stretch = 100;     // the width the face is drawn at, in percent of its own
+    int blankSpacing = 0;  // pixels added to each blank of a label's text (or taken, when negative)
 
     int Size() const;  // in points
     void SetSize(int points);
@@ -37,18 +39,36 @@ struct TFont {
     bool SetProperty(const TLayoutProperty& property);
 };
 
-// "MS Sans Serif" is a narrow face: at 15 pixels "Betrag in US-Dollar $:" is 128 pixels wide.
-// The faces that stand in for it where it is missing are wider, so a backend narrows such a
-// stand-in until that text has about its width again; the line height, and so the scaling,
-// stay. StandInStretch takes the width of the reference text in the stand-in's regular style
-// and gives the width to draw with, in percent (100: leave it).
-//   font "MS Sans Serif" -15, reference 142 pixels wide -> 90     any other face -> 100
-// NarrowedWhereMissing tells beforehand whether a face is ever narrowed, so that a backend
-// measures only those.
-constexpr char kStandInWidthReference[] = "Betrag in US-Dollar $:";
-constexpr int kStandInReferencePixels = 15;  // the size at which that text is 128 pixels wide
+// "MS Sans Serif" is a narrow face, and the faces that stand in for it where it is missing are
+// wider or narrower, their blanks most of all. The layout's labels carry the widths their texts
+// had in the face itself, so a stand-in is stretched, and the blanks of labels widened or
+// narrowed by whole pixels, until its labels have those widths again; the line height, and so
+// the scaling, stay. A label may miss its width by 4 % of it, or 2 pixels where that is more.
+// StandInFit takes each label's width as drawn now, its designed width (at the size the window
+// is drawn at) and its number of blanks, and gives the smallest change of stretch in percent
+// (50..150) and of blank spacing (-2..2 pixels) after which the label missing most misses at
+// most half of what it may miss, or, where no change does, as little as can be. A toolkit
+// realises a stretch only roughly (a condensed face, whole average widths), so the form
+// measures again after each change (WidthMiss: that largest miss now, in per mille of what it
+// may miss) and keeps the best.
+//   "MS Sans Serif", labels 142 for 128 and 136 for 123, no blanks   -> 91 %, 0 pixels
+//   "MS Sans Serif", 128 for 128 with 3 blanks, 130 for 123 with 7   -> 101 %, -1 pixel
+//   "MS Sans Serif", no labels                                       -> no change
+//   any other face                                                   -> no change
+// NarrowedWhereMissing tells beforehand whether a face is ever stretched.
+struct TWidthSample {
+    int measured = 0;
+    int designed = 0;
+    int blanks = 0;
+};
+struct TStandInFit {
+    int stretch = 100;     // in percent of the stretch drawn now
+    int blankSpacing = 0;  // pixels to add to the blank spacing drawn now
+    bool operator==(const TStandInFit& other) const { return stretch == other.stretch && blankSpacing == other.blankSpacing; }
+};
 bool NarrowedWhereMissing(const TFont& font);
-int StandInStretch(const TFont& font, int referenceWidth);
+int WidthMiss(const std::vector<TWidthSample>& samples);
+TStandInFit StandInFit(const TFont& font, const std::vector<TWidthSample>& samples);
 
 class TWinControl;
 

@@ -1,6 +1,8 @@
 #include "vcl/forms.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
 #include "vcl/application.h"
 #include "vcl/stdctrls.h"
@@ -87,9 +89,79 @@ void TCustomForm::ScaleToScreen() {
     clientHeight_ = MulDiv(clientHeight_, h, designTextHeight_);
 }
 
+namespace {
+
+void ForEachControl(const TWinControl& parent, const std::function<void(TControl&)>& visit) {
+    for (TControl* control : parent.Controls()) {
+        visit(*control);
+        if (auto* windowed = dynamic_cast<TWinControl*>(control)) ForEachControl(*windowed, visit);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+int BlanksIn(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), ' ')); }
+
+// Draws the labels in the face at the stretch and with the blank spacing, or, with
+// `labels` false, every other control in it at the stretch.
+void DrawFaceAs(TWinControl& parent, const std::string& face, const TFont& drawn, bool labels) {
+    ForEachControl(parent, [&](TControl& control) {
+        auto* label = dynamic_cast<TLabel*>(&control);
+        TFont& font = control.Font();
+        if (font.name != face || (label != nullptr) != labels) return;
+        const int spacing = labels ? drawn.blankSpacing : 0;
+        if (font.stretch == drawn.stretch && font.blankSpacing == spacing) return;
+        font.stretch = drawn.stretch;
+        font.blankSpacing = spacing;
+        control.FontChanged();
+        if (label != nullptr) label->AdjustBounds();
+    });
+}
+
+}  // namespace
+
+// A face that stands in for a missing one is stretched, and its labels' blanks spaced, until
+// the auto-sized labels written in it have their designed widths again (StandInFit). The
+// toolkit may draw a stretch wider or narrower than asked, so the labels are measured again
+// after each change, a few times, and the best kept; then every other control in the face, at
+// every size, takes that stretch, once (each font a field is given is one it lays out anew).
+void TCustomForm::FitStandInFaces() {
+    std::map<std::string, std::vector<TLabel*>> faces;
+    ForEachControl(*this, [&](TControl& control) {
+        auto* label = dynamic_cast<TLabel*>(&control);
+        if (label != nullptr && label->AutoSize() && NarrowedWhereMissing(label->Font())) faces[label->Font().name].push_back(label);
+    });
+    for (const auto& [name, labels] : faces) {
+        auto samples = [&labels = labels] {
+            std::vector<TWidthSample> measured;
+            for (const TLabel* label : labels) measured.push_back({label->Width(), label->DesignedWidth(), BlanksIn(label->Caption())});
+            return measured;
+        };
+        TFont drawn = labels.front()->Font();
+        TFont best = drawn;
+        int bestMiss = WidthMiss(samples());
+        for (int round = 0; round < 4; ++round) {
+            const TStandInFit change = StandInFit(drawn, samples());
+            if (change == TStandInFit{}) break;
+            drawn.stretch = std::clamp(MulDiv(drawn.stretch, change.stretch, 100), 50, 150);
+            drawn.blankSpacing = std::clamp(drawn.blankSpacing + change.blankSpacing, -2, 2);
+            DrawFaceAs(*this, name, drawn, true);
+            if (const int miss = WidthMiss(samples()); miss < bestMiss) {
+                best = drawn;
+                bestMiss = miss;
+            }
+        }
+        DrawFaceAs(*this, name, best, true);
+        DrawFaceAs(*this, name, best, false);
+    }
+}
+
 void TCustomForm::Loaded() {
     TWinControl::Loaded();
     ScaleToScreen();
+    FitStandInFaces();
     formPeer_->SetFixedClientSize({clientWidth_, clientHeight_});
     ApplyTabOrder();
     NameFieldsByTheirRows();

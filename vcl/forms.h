@@ -81,6 +81,7 @@ protected:
 
 private:
     void ScaleToScreen();
+    void FitStandInFaces();
     void PlaceOnScreen();
     void NameFieldsByTheirRows();
     void FocusFirstControl();

@@ -27,6 +27,7 @@ void TLabel::AdjustBounds() {
 }
 
 void TLabel::ChangeScale(int m, int d) {
+    designedWidth_ = MulDiv(Left() + designedWidth_, m, d) - MulDiv(Left(), m, d);
     TGraphicControl::ChangeScale(m, d);
     AdjustBounds();
 }
@@ -39,6 +40,7 @@ void TLabel::SetProperty(const TLayoutProperty& property) {
         autoSize_ = BooleanValue(property);
     } else {
         TGraphicControl::SetProperty(property);
+        if (property.name == "Width") designedWidth_ = Width();
     }
 }
 

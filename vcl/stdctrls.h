@@ -20,6 +20,8 @@ public:
     void SetCaption(const std::string& caption);
     bool AutoSize() const { return autoSize_; }
     void AdjustBounds();
+    // The width the layout gave, scaled with the window: its text's width in the layout's face.
+    int DesignedWidth() const { return designedWidth_; }
     // This label names `field` for a screen reader (it is on the field's row).
     void SetLabelled(TWinControl& field);
 
@@ -35,6 +37,7 @@ private:
     TLabelPeer* peer_ = nullptr;
     std::string caption_;
     bool autoSize_ = true;
+    int designedWidth_ = 0;
 };
 
 class TEdit : public TWinControl {

@@ -25,7 +25,8 @@ import -window "$main" "$e2e_tmp/window.png" || fail "no screenshot of the windo
 [ -n "${E2E_SCREENSHOTS:-}" ] && cp "$e2e_tmp/window.png" "$E2E_SCREENSHOTS/depth8.png"
 colour_at() { convert "$e2e_tmp/window.png" -crop "1x1+$1+$2" +repage -format '%[hex:p{0,0}]' info:; }
 expect_eq "the window's face left of LblDollar" "$(colour_at 4 60)" "D4D0C8"
-expect_eq "EdtDollar's background" "$(colour_at 230 80)" "FFFFFF"
+# Right of the typed "12,50", whatever face stands in for the field's.
+expect_eq "EdtDollar's background" "$(colour_at 248 80)" "FFFFFF"
 convert "$e2e_tmp/window.png" -crop 136x101+8+152 +repage "$e2e_tmp/picture.png"
 colours=$(identify -format '%k' "$e2e_tmp/picture.png")
 saturation=$(convert "$e2e_tmp/picture.png" -colorspace HSL -channel G -separate -format '%[fx:int(100*mean)]' info:)

@@ -76,6 +76,31 @@ private slots:
         QVERIFY((layout.focus == TRect{4, 4, 92, 20}));
     }
 
+    // The focus rectangle's dotted rows stay off the glyph at rest: 4 pixels inside where the
+    // glyph leaves room, nearer the edge on a lower button, never on the edge.
+    void focusRectangleKeepsClearOfTheGlyph_data() {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("glyphHeight");
+        QTest::addColumn<int>("inset");
+        QTest::newRow("at 13 pixels text height") << 28 << 18 << 4;
+        QTest::newRow("at 12: the glyph's top row would be dotted") << 26 << 18 << 3;
+        QTest::newRow("lower still") << 24 << 18 << 2;
+        QTest::newRow("no room: next to the edge") << 18 << 18 << 1;
+        QTest::newRow("no glyph") << 20 << 0 << 4;
+    }
+    void focusRectangleKeepsClearOfTheGlyph() {
+        QFETCH(int, height);
+        QFETCH(int, glyphHeight);
+        QFETCH(int, inset);
+        const TGlyphButtonLayout layout = LayoutGlyphButton({100, height}, {18, glyphHeight}, {60, 13}, false);
+        QVERIFY2((layout.focus == TRect{4, inset, 92, height - 2 * inset}),
+                 qPrintable(QString("focus from row %1, %2 high").arg(layout.focus.top).arg(layout.focus.height)));
+        if (glyphHeight > 0 && inset > 1) {
+            QVERIFY(layout.focus.top < layout.glyph.top);
+            QVERIFY(layout.focus.Bottom() - 1 >= layout.glyph.Bottom());
+        }
+    }
+
     void acceleratorOfCaption_data() {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("accelerator");

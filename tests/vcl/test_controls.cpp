@@ -68,30 +68,45 @@ private slots:
         QCOMPARE(ToQFont(font).pixelSize(), -height);
     }
 
-    // A stand-in for MS Sans Serif is narrowed until the reference text has the design width
-    // (128 pixels at 15), never below half; other faces and narrow enough stand-ins stay.
-    void standInStretch_data() {
+    // A stand-in for MS Sans Serif is stretched, and its labels' blanks spaced, by the smallest
+    // change after which no label misses its designed width by more than half of what it may
+    // (4 %, at least 2 pixels), or else by the change after which the worst misses least.
+    // Samples: "measured/designed/blanks"; the miss before: the worst label's, in per mille of
+    // what it may miss (1000: just allowed).
+    void standInFit_data() {
         QTest::addColumn<QString>("face");
-        QTest::addColumn<int>("height");
-        QTest::addColumn<int>("referenceWidth");
+        QTest::addColumn<QString>("samples");
         QTest::addColumn<int>("stretch");
-        QTest::newRow("wider stand-in") << "MS Sans Serif" << -15 << 142 << 90;
-        QTest::newRow("as wide as the face") << "MS Sans Serif" << -15 << 128 << 100;
-        QTest::newRow("narrower") << "MS Sans Serif" << -15 << 120 << 100;
-        QTest::newRow("scaled with the height") << "MS Sans Serif" << -30 << 284 << 90;
-        QTest::newRow("never below half") << "MS Sans Serif" << -15 << 1000 << 50;
-        QTest::newRow("other faces stay") << "Arial" << -15 << 200 << 100;
-        QTest::newRow("nothing measured") << "MS Sans Serif" << -15 << 0 << 100;
+        QTest::addColumn<int>("spacing");
+        QTest::addColumn<int>("miss");
+        const QString a = "MS Sans Serif";
+        QTest::newRow("wider stand-in") << a << "142/128/0 136/123/0" << 91 << 0 << 2734;
+        QTest::newRow("narrower stand-in is widened") << a << "100/118/0" << 116 << 0 << 3813;
+        QTest::newRow("as wide as the face") << a << "128/128/3 28/28/0" << 100 << 0 << 0;
+        QTest::newRow("wider blanks are narrowed") << a << "128/128/3 130/123/7" << 101 << -1 << 1422;
+        QTest::newRow("blanks by two pixels") << a << "197/197/3 153/150/3 197/189/7 41/43/0" << 103 << -2 << 1058;
+        QTest::newRow("one wider, one narrower") << a << "110/100/0 90/100/0" << 100 << 0 << 2500;
+        QTest::newRow("never below half") << a << "1000/128/0" << 50 << 0 << 170312;
+        QTest::newRow("never beyond one and a half") << a << "10/128/0" << 150 << 0 << 23046;
+        QTest::newRow("other faces stay") << "Arial" << "200/128/0" << 100 << 0 << 14062;
+        QTest::newRow("no labels") << a << "" << 100 << 0 << 0;
+        QTest::newRow("empty labels count for nothing") << a << "0/128/0 142/0/0 142/128/0" << 91 << 0 << 2734;
     }
-    void standInStretch() {
+    void standInFit() {
         QFETCH(QString, face);
-        QFETCH(int, height);
-        QFETCH(int, referenceWidth);
+        QFETCH(QString, samples);
         QFETCH(int, stretch);
+        QFETCH(int, spacing);
+        QFETCH(int, miss);
         TFont font;
         font.name = face.toStdString();
-        font.height = height;
-        QCOMPARE(StandInStretch(font, referenceWidth), stretch);
+        std::vector<vcl::TWidthSample> parsed;
+        for (const QString& sample : samples.split(' ', Qt::SkipEmptyParts))
+            parsed.push_back({sample.section('/', 0, 0).toInt(), sample.section('/', 1, 1).toInt(), sample.section('/', 2, 2).toInt()});
+        const vcl::TStandInFit fit = vcl::StandInFit(font, parsed);
+        QCOMPARE(fit.stretch, stretch);
+        QCOMPARE(fit.blankSpacing, spacing);
+        QCOMPARE(vcl::WidthMiss(parsed), miss);
     }
 
     // TabOrder values are positions in the parent's tab list, clamped to its length, so a

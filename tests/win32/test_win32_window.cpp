@@ -13,6 +13,7 @@
 #include "vcl/win32/text.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -216,17 +217,54 @@ TEST_F(Win32Window, ClientAreaAndControlsStandWhereTheScaledLayoutPutsThem) {
     }
 }
 
-// The stand-in for MS Sans Serif is narrowed, so no label runs under the field beside it.
-TEST_F(Win32Window, LabelsEndBeforeTheFieldsBesideThem) {
+// How wide the label's (dark) text is inked on the shown window: from its left edge to the last
+// column in its box, or a little beyond, that holds a dark pixel. Light pixels are face, even
+// where a screen of 256 colours dithers it.
+int InkedWidth(const vcl::TLabel* label) {
+    HDC dc = GetDC(FormHandle());
+    int inked = 0;
+    for (int x = label->Left(); x < label->Left() + label->Width() + 3; ++x) {
+        for (int y = label->Top(); y < label->Top() + label->Height(); ++y) {
+            const COLORREF pixel = GetPixel(dc, x, y);
+            if (GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel) < 3 * 128) {
+                inked = x - label->Left() + 1;
+                break;
+            }
+        }
+    }
+    ReleaseDC(FormHandle(), dc);
+    return inked;
+}
+
+// Whatever face stands in for MS Sans Serif, each label keeps the width the layout was
+// designed for: within 4 % (or 2 pixels) of its layout width scaled by H / 13, inked as wide
+// as measured, and ending before the control to its right.
+TEST_F(Win32Window, LabelsHaveTheirDesignedWidthsAndEndBeforeTheirNeighbours) {
+    ShowWindow();
+    RedrawWindow(FormHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const int h = MeasuredTextHeight();
     struct Case {
         vcl::TLabel* label;
-        vcl::TWinControl* field;
+        int layoutLeft, layoutWidth;
+        int neighbourLeft;  // of the control to its right, or of the bevel's inner right edge
     };
-    for (const Case& c : {Case{Form1->LblDollar, Form1->EdtDollar}, Case{Form1->LblEuro, Form1->EdtEuro},
-                          Case{Form1->LblKurs1, Form1->EdtKurs}}) {
-        EXPECT_LE(c.label->Left() + c.label->Width(), RectInParent(HandleOf(c.field)).left) << c.label->Name();
+    const Case cases[] = {
+        {Form1->LblDollar, 8, 128, RectInParent(HandleOf(Form1->EdtDollar)).left},
+        {Form1->LblEuro, 8, 97, RectInParent(HandleOf(Form1->EdtEuro)).left},
+        {Form1->LblKurs1, 26, 123, RectInParent(HandleOf(Form1->EdtKurs)).left},
+        {Form1->LblKurs2, 211, 28, Form1->BvlKurs->Left() + Form1->BvlKurs->Width() - 1},
+    };
+    for (const Case& c : cases) {
+        const int meant = MulDiv(c.layoutLeft + c.layoutWidth, h, 13) - MulDiv(c.layoutLeft, h, 13);
+        const int width = c.label->Width();
+        const int inked = InkedWidth(c.label);
+        std::printf("%s at %d dpi, H = %d, stretch %d: %d px (inked %d), meant %d (%+.1f %%)\n", c.label->Name().c_str(),
+                    vcl::ScreenPixelsPerInch(), h, c.label->Font().stretch, width, inked, meant, 100.0 * (width - meant) / meant);
+        EXPECT_LE(std::abs(width - meant), std::max(2, meant * 4 / 100)) << c.label->Name() << ": " << width << " px, meant " << meant;
+        EXPECT_GE(inked, width - 3) << c.label->Name() << " is drawn narrower than measured";
+        EXPECT_LE(inked, width + 1) << c.label->Name() << " is drawn wider than measured";
+        EXPECT_LT(c.label->Left() + std::max(width, inked), c.neighbourLeft) << c.label->Name() << " reaches its neighbour";
     }
-    EXPECT_LE(Form1->EdtKurs->Left() + Form1->EdtKurs->Width(), Form1->LblKurs2->Left());
 }
 
 TEST_F(Win32Window, ControlsAreTheSystemsClassicControls) {

@@ -120,7 +120,9 @@ private slots:
         // Run-time sizes: labels take their text's size, edit fields their font's height.
         QFontMetrics metrics(widget->font());
         QSize size = layout.size();
-        if (className == "TLabel") size = QSize(metrics.horizontalAdvance(text), metrics.height());
+        // A label's blanks are spaced by its font's blank spacing.
+        const int blanks = static_cast<int>(text.count(' ')) * control->Font().blankSpacing;
+        if (className == "TLabel") size = QSize(metrics.horizontalAdvance(text) + blanks, metrics.height());
         if (className == "TEdit") size.setHeight(metrics.height() + 8);
         QCOMPARE(widget->size(), size);
         if (!family.isEmpty()) {
@@ -358,7 +360,8 @@ private slots:
         QCOMPARE(Widget(Form1->EdtDollar)->height(), QFontMetrics(Widget(Form1->EdtDollar)->font()).height() + 8);
         QCOMPARE(Widget(Form1->EdtDollar)->pos(), QPoint(236, 81));
         QCOMPARE(Widget(Form1->EdtKurs)->height(), Widget(Form1->EdtDollar)->height());
-        QCOMPARE(Widget(Form1->LblDollar)->width(), QFontMetrics(Widget(Form1->LblDollar)->font()).horizontalAdvance("Betrag in US-Dollar $:"));
+        QCOMPARE(Widget(Form1->LblDollar)->width(), QFontMetrics(Widget(Form1->LblDollar)->font()).horizontalAdvance("Betrag in US-Dollar $:") +
+                                                        3 * Form1->LblDollar->Font().blankSpacing);
     }
 };
 

@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QBasicTimer>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QPaintEngine>
 #include <QStyleHints>
 #include <QStyleOptionFrame>
 #include <QTimerEvent>
@@ -33,7 +35,7 @@ namespace {
 // Labels: opaque, the caption at the top left.
 
 // A QLabel, so that Qt's accessibility reads its text and pairs it with its field (the buddy);
-// the painting is its own.
+// the painting is its own, with the font's blank spacing added to each blank.
 class LabelPeer : public PeerWidget<QLabel, TLabelPeer> {
 public:
     explicit LabelPeer(TControl& control) : PeerWidget(control) {
@@ -43,6 +45,15 @@ public:
     void SetCaption(const std::string& caption) override {
         caption_ = QString::fromStdString(caption);
         setText(caption_);
+    }
+    void SetFont(const TFont& font) override {
+        PeerWidget::SetFont(font);
+        blankSpacing_ = font.blankSpacing;
+    }
+    TSize TextExtent(const std::string& text) const override {
+        const QString shown = QString::fromStdString(text);
+        QFontMetrics metrics(font());
+        return {metrics.horizontalAdvance(shown) + static_cast<int>(shown.count(QLatin1Char(' '))) * blankSpacing_, metrics.height()};
     }
     void SetLabelledControl(TWinControlPeer* field) override {
         // Qt would make a buddy a shortcut where the text has an "&"; a label binds no key.
@@ -54,11 +65,25 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), palette().color(QPalette::Window));
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
+        if (blankSpacing_ == 0) {
+            painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
+            return;
+        }
+        // Word by word, each blank its own advance plus the spacing.
+        QFontMetrics metrics(font());
+        const int blank = metrics.horizontalAdvance(QLatin1Char(' ')) + blankSpacing_;
+        int x = 0;
+        const QStringList words = caption_.split(QLatin1Char(' '));
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            if (i > 0) x += blank;
+            painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, words[i]);
+            x += metrics.horizontalAdvance(words[i]);
+        }
     }
 
 private:
     QString caption_;
+    int blankSpacing_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -118,13 +143,19 @@ private:
 
     void DrawReadOnlyCaret() {
         // Where and how Qt draws the caret of an editable field: cursorRect() reaches 5 pixels
-        // to its left and two pixels below the caret.
+        // to its left and two pixels below the caret, which inverts what lies under it (black
+        // on the white field, but a glyph's dark pixels it crosses turn light).
         QStyleOptionFrame option;
         initStyleOption(&option);
         const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, &option, this);
         const QRect around = cursorRect();
         QPainter painter(this);
-        painter.fillRect(QRect(around.x() + 5, around.y(), width, around.height() - 2), palette().color(QPalette::Text));
+        if (painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes)) {
+            painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+            painter.fillRect(QRect(around.x() + 5, around.y(), width, around.height() - 2), Qt::white);
+        } else {
+            painter.fillRect(QRect(around.x() + 5, around.y(), width, around.height() - 2), palette().color(QPalette::Text));
+        }
     }
 
     QBasicTimer caretBlink_;

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
@@ -35,37 +33,6 @@ QColor ToQColor(TColor color, const QPalette& system) {
 
 namespace {
 
-// A face that stands in for a missing one is narrowed by the layer's rule (StandInStretch).
-// Resolving the face and measuring the reference text are the dear part of a font: each
-// style and size resolved is a font engine of its own that Qt loads and shapes with. So only
-// faces the rule narrows are measured at all, each once, in the regular style at the rule's
-// reference size (a font the window draws in); the width at another size is scaled from
-// there. Qt hints glyphs vertically only (fontconfig's slight hinting), so a text's width
-// grows in proportion to the size, to the pixel.
-int StandInReferenceWidth(const QFont& font) {
-    static std::map<QString, int> measured;  // 0: the face itself is there
-    if (const auto known = measured.find(font.family()); known != measured.end()) return known->second;
-    QFont regular = font;
-    regular.setBold(false);
-    regular.setPixelSize(kStandInReferencePixels);
-    int width = 0;
-    if (QFontInfo(regular).family().compare(font.family(), Qt::CaseInsensitive) != 0)
-        width = QFontMetrics(regular).horizontalAdvance(QLatin1String(kStandInWidthReference));
-    measured.emplace(font.family(), width);
-    return width;
-}
-
-int MeasuredStandInStretch(const QFont& font, const TFont& wanted) {
-    if (!NarrowedWhereMissing(wanted)) return 100;
-    const int width = StandInReferenceWidth(font);
-    return width > 0 ? StandInStretch(wanted, MulDiv(width, font.pixelSize(), kStandInReferencePixels)) : 100;
-}
-
-// The stretch is always set, 100 where nothing is narrowed: a font that leaves it unset
-// takes it over from the parent widget's font, which would narrow an Arial heading on a
-// form whose own font is a narrowed stand-in.
-void NarrowStandIn(QFont& font, const TFont& wanted) { font.setStretch(MeasuredStandInStretch(font, wanted)); }
-
 // Sets what differs only: every font or palette set makes Qt resolve and propagate it anew.
 void SetFontOnce(QWidget& widget, const QFont& font) {
     if (!widget.testAttribute(Qt::WA_SetFont) || widget.font() != font) widget.setFont(font);
@@ -81,7 +48,10 @@ QFont ToQFont(const TFont& font) {
     QFont qfont(QString::fromStdString(font.name));
     qfont.setPixelSize(std::max(1, std::abs(font.height)));
     qfont.setBold(font.bold);
-    NarrowStandIn(qfont, font);
+    // Always set, 100 where nothing is stretched: a font that leaves it unset takes it over
+    // from the parent widget's font, which would stretch an Arial heading on a form whose own
+    // font is a stretched stand-in.
+    qfont.setStretch(font.stretch);
     return qfont;
 }
 

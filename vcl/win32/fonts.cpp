@@ -3,6 +3,8 @@
 #include "vcl/win32/text.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <map>
 #include <tuple>
 
@@ -33,61 +35,83 @@ int ScreenCaps(int index) {
     return value;
 }
 
-HFONT CreateFontOf(const TFont& font, bool bold, int width) {
-    return CreateFontW(font.height, width, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Widen(font.name).c_str());
+HFONT CreateFontOf(const TFont& font, int width) {
+    return CreateFontW(font.height, width, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                       Widen(font.name).c_str());
 }
 
-struct FontFacts {
-    std::wstring face;  // the face the system chose
-    int averageWidth = 0;
-    int referenceWidth = 0;  // of the layer's width reference text
+// A stretch is measured on a text of every letter and digit, so no one glyph decides it.
+constexpr wchar_t kStretchProbe[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789";
+
+struct Widths {
+    int average = 0;  // the system's average character width, what CreateFont's width scales
+    int probe = 0;
 };
 
-FontFacts FactsOf(HFONT handle) {
-    FontFacts facts;
+Widths WidthsOf(HFONT handle) {
     MeasuringContext context(handle);
-    wchar_t face[LF_FACESIZE] = {};
-    GetTextFaceW(context.Dc(), LF_FACESIZE, face);
-    facts.face = face;
     TEXTMETRICW metrics{};
     GetTextMetricsW(context.Dc(), &metrics);
-    facts.averageWidth = metrics.tmAveCharWidth;
-    const std::wstring reference = Widen(kStandInWidthReference);
     SIZE size{};
-    GetTextExtentPoint32W(context.Dc(), reference.c_str(), static_cast<int>(reference.size()), &size);
-    facts.referenceWidth = size.cx;
-    return facts;
+    GetTextExtentPoint32W(context.Dc(), kStretchProbe, static_cast<int>(std::size(kStretchProbe) - 1), &size);
+    return {metrics.tmAveCharWidth, size.cx};
 }
 
-// The font by name, height and style; a face that stands in for a missing one is narrowed by
-// the layer's rule, through the average character width the system scales the face to.
-HFONT MakeFont(const TFont& font) {
-    HFONT handle = CreateFontOf(font, font.bold, 0);
-    if (handle == nullptr || !NarrowedWhereMissing(font)) return handle;
-    const FontFacts facts = FactsOf(handle);
-    if (CompareStringOrdinal(facts.face.c_str(), -1, Widen(font.name).c_str(), -1, TRUE) == CSTR_EQUAL) return handle;
-    HFONT regular = CreateFontOf(font, false, 0);
-    const int stretch = regular != nullptr ? StandInStretch(font, FactsOf(regular).referenceWidth) : 100;
-    if (regular != nullptr) DeleteObject(regular);
-    if (stretch >= 100) return handle;
-    HFONT narrowed = CreateFontOf(font, font.bold, std::max(1, facts.averageWidth * stretch / 100));
-    if (narrowed == nullptr) return handle;
-    DeleteObject(handle);
-    return narrowed;
+struct Realized {
+    HFONT handle = nullptr;
+    double spacing = 1;
+};
+
+// The font by name, height, style and stretch. The system stretches a face only by whole
+// average character widths (an eighth of the width at 14 pixels), so the nearest of those is
+// taken and the advances of painted text make up the rest (TextSpacing).
+Realized MakeFont(const TFont& font) {
+    HFONT natural = CreateFontOf(font, 0);
+    if (natural == nullptr || font.stretch == 100) return {natural, 1};
+    const Widths before = WidthsOf(natural);
+    const int width = std::max(1, static_cast<int>(std::lround(before.average * font.stretch / 100.0)));
+    HFONT stretched = width != before.average ? CreateFontOf(font, width) : nullptr;
+    if (stretched == nullptr) stretched = natural;
+    else DeleteObject(natural);
+    const int after = WidthsOf(stretched).probe;
+    const double wanted = before.probe * font.stretch / 100.0;
+    return {stretched, after > 0 ? wanted / after : 1};
+}
+
+const Realized& RealizedFont(const TFont& font) {
+    // The blank spacing is the painter's: fonts differing only in it are one font.
+    static std::map<std::tuple<std::string, int, bool, int>, Realized> fonts;
+    auto key = std::make_tuple(font.name, font.height, font.bold, font.stretch);
+    auto found = fonts.find(key);
+    if (found != fonts.end()) return found->second;
+    Realized made = MakeFont(font);
+    if (made.handle == nullptr) made = {static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), 1};
+    return fonts.emplace(key, made).first->second;
 }
 
 }  // namespace
 
-HFONT FontHandle(const TFont& font) {
-    static std::map<std::tuple<std::string, int, bool>, HFONT> fonts;
-    auto key = std::make_tuple(font.name, font.height, font.bold);
-    auto found = fonts.find(key);
-    if (found != fonts.end()) return found->second;
-    HFONT handle = MakeFont(font);
-    if (handle == nullptr) handle = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    fonts.emplace(key, handle);
-    return handle;
+HFONT FontHandle(const TFont& font) { return RealizedFont(font).handle; }
+
+double TextSpacing(const TFont& font) { return RealizedFont(font).spacing; }
+
+std::vector<int> SpacedAdvances(HDC dc, const TFont& font, std::wstring_view text) {
+    std::vector<int> advances(text.size());
+    if (text.empty()) return advances;
+    std::vector<int> ends(text.size());
+    SIZE size{};
+    GetTextExtentExPointW(dc, text.data(), static_cast<int>(text.size()), 0, nullptr, ends.data(), &size);
+    const double spacing = TextSpacing(font);
+    int previous = 0;
+    int blanks = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L' ') ++blanks;
+        const int end = static_cast<int>(std::lround(ends[i] * spacing)) + blanks * font.blankSpacing;
+        advances[i] = end - previous;
+        previous = end;
+    }
+    return advances;
 }
 
 COLORREF ColorRef(TColor color) {
@@ -111,7 +135,9 @@ TSize MeasureText(const TFont& font, const std::string& text) {
     const std::wstring wide = Widen(text);
     SIZE size{0, 0};
     if (!wide.empty()) GetTextExtentPoint32W(context.Dc(), wide.c_str(), static_cast<int>(wide.size()), &size);
-    return {size.cx, metrics.tmAscent + metrics.tmDescent};
+    const auto blanks = static_cast<int>(std::count(wide.begin(), wide.end(), L' '));
+    const int width = static_cast<int>(std::lround(size.cx * TextSpacing(font))) + blanks * font.blankSpacing;
+    return {width, metrics.tmAscent + metrics.tmDescent};
 }
 
 }  // namespace vcl::win32

@@ -127,7 +127,8 @@ void DrawLabel(HDC dc, const TRect& bounds, TColor face, const TFont& font, cons
     SelectedFont selected(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorRef(font.color));
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    const std::vector<int> advances = SpacedAdvances(dc, font, text);
+    ExtTextOutW(dc, r.left, r.top, ETO_CLIPPED, &r, text.c_str(), static_cast<UINT>(text.size()), advances.data());
 }
 
 void DrawPanel(HDC dc, const RECT& client, TColor face, const TFont& font, const std::wstring& caption) {

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vcl::win32 {
@@ -31,10 +32,18 @@ void ShowApplicationWindow();
 // Minimising the main window minimises the application: only the task-bar entry stays.
 void MinimizeApplication(bool activate);
 
-// A font made once for each name, height and style, kept for the program's life.
+// A font made once for each name, height, style and stretch, kept for the program's life.
 HFONT FontHandle(const TFont& font);
+// How much wider (> 1) or narrower the advances of text painted in the font are drawn than
+// the font's own, for the part of its stretch the font itself cannot take; 1 for most fonts.
+double TextSpacing(const TFont& font);
+// The advance of each UTF-16 unit of text in the font selected into dc, spaced by TextSpacing
+// and each blank by the font's blank spacing, for ExtTextOut; they add up to the width
+// MeasureText gives.
+std::vector<int> SpacedAdvances(HDC dc, const TFont& font, std::wstring_view text);
 COLORREF ColorRef(TColor color);
-// One line of text in the font: its width and the font's line height (ascent plus descent).
+// One line of text in the font: its width (blanks spaced as SpacedAdvances spaces them) and the
+// font's line height (ascent plus descent).
 TSize MeasureText(const TFont& font, const std::string& text);
 HBRUSH SolidBrush(TColor color);  // kept for the program's life, like the fonts
 
