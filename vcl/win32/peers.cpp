@@ -166,7 +166,7 @@ void WindowPeer::PlaceInParent(TControlPeer* parent) {
 }
 
 void WindowPeer::ApplyAll() {
-    MoveWindow(hwnd_, bounds_.left, bounds_.top, bounds_.width, bounds_.height, FALSE);
+    PlaceWindow(FALSE);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(font_)), FALSE);
     EnableWindow(hwnd_, enabled_);
     ShowWindow(hwnd_, visible_ ? SW_SHOWNA : SW_HIDE);
@@ -174,7 +174,16 @@ void WindowPeer::ApplyAll() {
 
 void WindowPeer::ApplyBounds(const TRect& bounds) {
     bounds_ = bounds;
-    if (hwnd_ != nullptr) MoveWindow(hwnd_, bounds.left, bounds.top, bounds.width, bounds.height, TRUE);
+    if (hwnd_ != nullptr) PlaceWindow(TRUE);
+}
+
+// While its form is being laid out, a window is placed once, when the form's size is known:
+// each move of a window is a round trip to the window server and a handful of messages, and
+// the layout moves every control several times (left, top, width, height, the scaling).
+void WindowPeer::PlaceWindow(BOOL repaint) {
+    FormPeer* form = FormOf(hwnd_);
+    if (form != nullptr && form != this && form->PlaceLater(this)) return;
+    MoveWindow(hwnd_, bounds_.left, bounds_.top, bounds_.width, bounds_.height, repaint);
 }
 
 void WindowPeer::ApplyVisible(bool visible) {
@@ -232,6 +241,7 @@ void FormPeer::SetFixedClientSize(TSize size) {
     RECT r{0, 0, size.width, size.height};
     AdjustWindowRectEx(&r, kFormStyle, FALSE, kFormExStyle);
     SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceChildren();  // the layout is done
 }
 
 // A maximised window keeps the size and place it comes back to when restored: that is the
@@ -263,6 +273,7 @@ void FormPeer::MoveTo(TPoint where) {
 }
 
 void FormPeer::Show(TShowMode mode) {
+    PlaceChildren();
     ShowApplicationWindow();
     switch (mode) {
     case TShowMode::MinimizedNoActivate:
@@ -285,7 +296,20 @@ bool FormPeer::ShownAndEnabled() const { return IsWindowVisible(hwnd_) && IsWind
 // Tab and the arrow keys move the focus by the layer's own walk along its tab list.
 void FormPeer::SetTabOrder(const std::vector<TWinControlPeer*>&) {}
 
+bool FormPeer::PlaceLater(WindowPeer* peer) {
+    if (!layingOut_) return false;
+    if (std::find(unplaced_.begin(), unplaced_.end(), peer) == unplaced_.end()) unplaced_.push_back(peer);
+    return true;
+}
+
+void FormPeer::PlaceChildren() {
+    layingOut_ = false;
+    for (WindowPeer* peer : unplaced_) peer->PlaceWindow(FALSE);
+    unplaced_.clear();
+}
+
 void FormPeer::Forget(WindowPeer* peer) {
+    unplaced_.erase(std::remove(unplaced_.begin(), unplaced_.end(), peer), unplaced_.end());
     if (pendingFocus_ == peer) pendingFocus_ = nullptr;
 }
 

@@ -72,6 +72,8 @@ public:
 
     void TakeFocus();
     bool HasFocus() const;
+    // Moves the window to its bounds, now or, while its form is laid out, when that is done.
+    void PlaceWindow(BOOL repaint);
 
 protected:
     // Makes the handle as a child of parent and Attach()es it; the properties follow.
@@ -174,6 +176,9 @@ public:
     // along the layer's tab list.
     void SelectNext(HWND from, bool forward);
     void FocusWhenActive(WindowPeer* peer);
+    // While the form is laid out (until its client size is set or it is shown), its children
+    // are placed only then: true when `peer` is to wait.
+    bool PlaceLater(WindowPeer* peer);
     void Forget(WindowPeer* peer);
     bool IsMainForm() const;
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -182,8 +187,12 @@ private:
     LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
     LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
 
+    void PlaceChildren();
+
     TCustomForm& form_;
     WindowPeer* pendingFocus_ = nullptr;
+    bool layingOut_ = true;
+    std::vector<WindowPeer*> unplaced_;
 };
 
 class PanelPeer : public Windowed<TCaptionPeer> {
