@@ -165,11 +165,14 @@ void WindowPeer::PlaceInParent(TControlPeer* parent) {
     }
 }
 
+// A window is made visible and enabled as its control is (CreationStyle); the rest follows.
 void WindowPeer::ApplyAll() {
     PlaceWindow(FALSE);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(font_)), FALSE);
-    EnableWindow(hwnd_, enabled_);
-    ShowWindow(hwnd_, visible_ ? SW_SHOWNA : SW_HIDE);
+}
+
+DWORD WindowPeer::CreationStyle() const {
+    return WS_CHILD | WS_CLIPSIBLINGS | (visible_ ? WS_VISIBLE : 0) | (enabled_ ? 0 : WS_DISABLED) | TabStopStyle(focusMode_);
 }
 
 void WindowPeer::ApplyBounds(const TRect& bounds) {
@@ -408,7 +411,7 @@ bool FormPeer::IsMainForm() const { return Application != nullptr && Application
 PanelPeer::PanelPeer(TPanel& panel) : Windowed(panel) { RegisterWindowClass({L"TPanel", OwnClassProc}); }
 
 void PanelPeer::MakeHandle(HWND parent) {
-    CreateWindowExW(0, L"TPanel", L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent, nullptr, Instance(), static_cast<WindowPeer*>(this));
+    CreateWindowExW(0, L"TPanel", L"", CreationStyle() & ~WS_TABSTOP, 0, 0, 0, 0, parent, nullptr, Instance(), static_cast<WindowPeer*>(this));
 }
 
 void PanelPeer::SetCaption(const std::string& caption) {
@@ -442,7 +445,7 @@ LRESULT PanelPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 EditPeer::EditPeer(TEdit& edit) : Windowed(edit) { color_ = clWindow; }
 
 void EditPeer::MakeHandle(HWND parent) {
-    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | ES_LEFT | ES_AUTOHSCROLL | TabStopStyle(focusMode_) | (readOnly_ ? ES_READONLY : 0);
+    const DWORD style = CreationStyle() | ES_LEFT | ES_AUTOHSCROLL | (readOnly_ ? ES_READONLY : 0);
     HWND hwnd = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text_.c_str(), style, 0, 0, 0, 0, parent, nullptr, Instance(), nullptr);
     if (hwnd == nullptr) return;
     Attach(hwnd);
@@ -495,7 +498,7 @@ LRESULT EditPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 ButtonPeer::ButtonPeer(TBitBtn& button) : Windowed(button), button_(button) {}
 
 void ButtonPeer::MakeHandle(HWND parent) {
-    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | BS_OWNERDRAW | TabStopStyle(focusMode_);
+    const DWORD style = CreationStyle() | BS_OWNERDRAW;
     HWND hwnd = CreateWindowExW(0, L"BUTTON", caption_.c_str(), style, 0, 0, 0, 0, parent, nullptr, Instance(), nullptr);
     if (hwnd == nullptr) return;
     Attach(hwnd);

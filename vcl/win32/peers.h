@@ -79,6 +79,8 @@ protected:
     // Makes the handle as a child of parent and Attach()es it; the properties follow.
     virtual void MakeHandle(HWND) {}
     void PlaceInParent(TControlPeer* parent);
+    // WS_CHILD and what the control's visibility, enabled state and focus mode ask for.
+    DWORD CreationStyle() const;
     void Subclass();
     LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
     void PaintChildren(HDC dc, const RECT& update);
