@@ -1,6 +1,7 @@
 #include "uKurswandler1.h"
 
 #include "conversion/dollar_in_euro.h"
+#include "kurswandler_identity.h"
 #include "vcl/dialogs.h"
 
 TForm1* Form1 = nullptr;
@@ -8,17 +9,18 @@ TForm1* Form1 = nullptr;
 namespace {
 
 // The information message: ten lines, each ended by a single carriage return but the last.
+// The maker, the year and the contact address are the build's (cmake/Identity.cmake).
 const char* const kInformation =
     "Kurswandler (V1.0)\r"
     "Programm zur Umrechnung von US-Dollar in Euro.\r"
     "\r"
-    "Kurswandler-Projekt, 2026\r"
+    KW_MAKER ", " KW_COPYRIGHT_YEAR "\r"
     "\r"
     "Dieses Programm ist Freeware.\r"
     "Es darf kostenlos weitergegeben werden.\r"
     "Die Nutzung erfolgt ohne jede Gewährleistung.\r"
     "\r"
-    "Kontakt: kurswandler@example.org";
+    "Kontakt: " KW_CONTACT;
 
 // The conversion's three texts are the window's fields: it reads and writes them itself,
 // in its own order.

@@ -32,9 +32,10 @@ function(kw_gtest_cases target)
     string(APPEND prefix ${arg_GROUP}.)
   endif()
   if(CMAKE_CROSSCOMPILING_EMULATOR AND CMAKE_SYSTEM_NAME STREQUAL "Windows")
-    # A Windows program writes its line ends as CR LF; the list of cases is read without the CR.
+    # Each case starts Wine anew: without Wine's background processes holding its output,
+    # and with LF line ends, which the listing of the cases is read by.
     set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR
-                 bash ${PROJECT_SOURCE_DIR}/cmake/windows/without-carriage-returns.sh ${CMAKE_CROSSCOMPILING_EMULATOR})
+                 bash ${PROJECT_SOURCE_DIR}/cmake/windows/run-under-wine.sh ${CMAKE_CROSSCOMPILING_EMULATOR} --)
   endif()
   gtest_discover_tests(${target} TEST_PREFIX ${prefix} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                        NO_PRETTY_TYPES NO_PRETTY_VALUES PROPERTIES ${arg_PROPERTIES})

@@ -12,7 +12,7 @@ add_custom_command(
 add_library(kw_window STATIC ${PROJECT_SOURCE_DIR}/uKurswandler1.cpp ${PROJECT_SOURCE_DIR}/uKurswandler1.h
                              ${KW_LAYOUT_SOURCE})
 target_include_directories(kw_window PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(kw_window PUBLIC kw_vcl)
+target_link_libraries(kw_window PUBLIC kw_vcl PRIVATE kw_identity)
 
 add_executable(pKurswandler1 ${PROJECT_SOURCE_DIR}/pKurswandler1.cpp)
 target_link_libraries(pKurswandler1 PRIVATE kw_window)

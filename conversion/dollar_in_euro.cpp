@@ -76,9 +76,9 @@ ConversionOutcome RateBits(std::string_view rate, char separator, uint64_t& bits
 }
 
 // The amount (not empty) at the rate read already: the fast path, or the general one.
-ConversionOutcome ConvertAmount(std::string_view amount, uint64_t rate_bits, char separator, char* result,
-                                size_t& length) {
-    length = FastDollarInEuro(amount, rate_bits, separator, result);
+ConversionOutcome ConvertAmount(std::string_view amount, uint64_t rate_bits, const FastRate& fast_rate, char separator,
+                                char* result, size_t& length) {
+    length = FastDollarInEuro(amount, fast_rate, separator, result);
     if (length != 0) return {};
     return GeneralDollarInEuro(amount, rate_bits, result, length);
 }
@@ -104,7 +104,7 @@ void DollarInEuro(ConversionTexts& texts) {
     const std::string amount = texts.Amount();
     char result[kResultCapacity];
     size_t length = 0;
-    ThrowIfFailed(ConvertAmount(amount, rate_bits, separator, result, length));
+    ThrowIfFailed(ConvertAmount(amount, rate_bits, FastRate(rate_bits), separator, result, length));
     texts.SetResult(std::string(result, length));
 }
 
@@ -122,18 +122,19 @@ ConversionOutcome TryDollarInEuro(std::string_view amount, std::string_view rate
     }
     char text[kResultCapacity];
     size_t length = 0;
-    const ConversionOutcome outcome = ConvertAmount(amount, rate_bits, separator, text, length);
+    const ConversionOutcome outcome = ConvertAmount(amount, rate_bits, FastRate(rate_bits), separator, text, length);
     if (outcome.error == Error::kNone) result.assign(text, length);
     return outcome;
 }
 
 FixedRateConversion::FixedRateConversion(std::string_view rate) : separator_(DecimalSeparator()) {
     rate_outcome_ = {ReadDoubleBits(rate, rate_bits_), rate};
+    fast_rate_ = FastRate(rate_bits_);
 }
 
 ConversionOutcome FixedRateConversion::Convert(std::string_view amount, char* result, size_t& length) const {
     if (rate_outcome_.error != Error::kNone) return rate_outcome_;
-    return ConvertAmount(amount.empty() ? kZeroAmount : amount, rate_bits_, separator_, result, length);
+    return ConvertAmount(amount.empty() ? kZeroAmount : amount, rate_bits_, fast_rate_, separator_, result, length);
 }
 
 ConversionOutcome GeneralDollarInEuro(std::string_view amount, uint64_t rate_bits, char* result, size_t& length) {

@@ -57,6 +57,7 @@ public:
 private:
     char separator_;
     uint64_t rate_bits_ = 0;
+    FastRate fast_rate_{0};
     ConversionOutcome rate_outcome_;
 };
 

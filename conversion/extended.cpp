@@ -129,6 +129,16 @@ Extended Divide(Extended a, Extended b) {
     return RoundToExtended(negative, quotient.bits, ua.exponent - ub.exponent - 65, quotient.sticky);
 }
 
+Extended Divide(Extended a, Extended b, uint64_t reciprocal) {
+    const bool negative = a.Negative() != b.Negative();
+    const Unpacked ua = Unpack(a);
+    const Unpacked ub = Unpack(b);
+    if (a.IsInfinite()) return Infinity(negative);
+    if (ua.significand == 0) return SignedZero(negative);
+    const WideQuotient quotient = DivideSignificands(ua.significand, ub.significand, reciprocal);
+    return RoundToExtended(negative, quotient.bits, ua.exponent - ub.exponent - 65, quotient.sticky);
+}
+
 Extended RoundToInteger(Extended value) {
     if (value.IsInfinite()) return value;
     const Unpacked u = Unpack(value);

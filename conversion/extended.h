@@ -42,6 +42,8 @@ Extended LargestFinite();
 Extended Add(Extended a, Extended b);
 Extended Multiply(Extended a, Extended b);
 Extended Divide(Extended a, Extended b);  // b must not be zero
+// The same for a normal, finite b whose significand's reciprocal (ReciprocalOf) is known.
+Extended Divide(Extended a, Extended b, uint64_t reciprocal);
 
 // Rounds to an integral value, ties to even (the sign stays, also on a zero).
 Extended RoundToInteger(Extended value);

@@ -57,7 +57,7 @@ FixedForm EighteenDigitForm(Extended value) {
     Extended scaled = RoundToInteger(ScaleByPowerOfTen(magnitude, kFormDigits - exponent).value);
     static const Extended ten_to_the_18 = FromUint64(kTenToThe18);
     if (CompareMagnitudes(scaled, ten_to_the_18) >= 0) {
-        scaled = RoundToInteger(Divide(scaled, PowerOfTen(1)));
+        scaled = RoundToInteger(Divide(scaled, PowerOfTen(1), kPowerReciprocals[1]));
         ++exponent;
     }
     form.exponent = exponent;

@@ -13,14 +13,17 @@ Extended EntryValue(const PowerEntry& entry) {
     return Extended{static_cast<uint16_t>(entry.exponent + Extended::kExponentBias), entry.significand};
 }
 
-}  // namespace
-
-Extended PowerOfTen(int n) {
-    if (n >= 0 && n < kSmallCount) return EntryValue(kPowerTable[n]);
-    if (n % 512 == 0 && n >= 512 && n <= 4608) return EntryValue(kPowerTable[kLargeFirst + n / 512 - 1]);
-    if (n % 32 == 0 && n >= 32 && n <= 480) return EntryValue(kPowerTable[kMediumFirst + n / 32 - 1]);
+// The entry of 10^n in the table.
+size_t EntryIndex(int n) {
+    if (n >= 0 && n < kSmallCount) return size_t(n);
+    if (n % 512 == 0 && n >= 512 && n <= 4608) return size_t(kLargeFirst + n / 512 - 1);
+    if (n % 32 == 0 && n >= 32 && n <= 480) return size_t(kMediumFirst + n / 32 - 1);
     std::abort();  // not a power the scaling uses
 }
+
+}  // namespace
+
+Extended PowerOfTen(int n) { return EntryValue(kPowerTable[EntryIndex(n)]); }
 
 ScaledValue ScaleByPowerOfTen(Extended value, int64_t k) {
     if (k == 0 || value.IsZero()) return {value, false};
@@ -36,8 +39,9 @@ ScaledValue ScaleByPowerOfTen(Extended value, int64_t k) {
     ScaledValue result{value, false};
     for (int i = 0; i < 3; ++i) {
         if (i > 0 && factors[i] == 0) continue;
-        const Extended factor = PowerOfTen(factors[i]);
-        result.value = divide ? Divide(result.value, factor) : Multiply(result.value, factor);
+        const size_t entry = EntryIndex(factors[i]);
+        const Extended factor = EntryValue(kPowerTable[entry]);
+        result.value = divide ? Divide(result.value, factor, kPowerReciprocals[entry]) : Multiply(result.value, factor);
         if (result.value.IsInfinite()) {
             result.overflow = true;
             return result;

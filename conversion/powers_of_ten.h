@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "conversion/extended.h"
+#include "conversion/wide_integer.h"
 
 namespace conversion {
 
@@ -82,6 +83,13 @@ inline constexpr std::array<PowerEntry, 56> kPowerTable = {{
     {4608, 0xAE3511626ED559F0ULL, 15307},
 }};
 
+// The reciprocal (ReciprocalOf) of each entry's significand, in the table's order: dividing by
+// a power of ten takes two multiplications.
+inline constexpr std::array<uint64_t, kPowerTable.size()> kPowerReciprocals = [] {
+    std::array<uint64_t, kPowerTable.size()> reciprocals{};
+    for (size_t i = 0; i < kPowerTable.size(); ++i) reciprocals[i] = ReciprocalOf(kPowerTable[i].significand);
+    return reciprocals;
+}();
 
 // 10^n rounded to the 64-bit significand (ties to even), for the n the scaling uses:
 // 0..31, the multiples of 32 up to 480 and the multiples of 512 up to 4608.

@@ -5,36 +5,11 @@
 
 #include "conversion/exceptions.h"
 #include "conversion/format_settings.h"
+#include "conversion/number_syntax.h"
 #include "conversion/powers_of_ten.h"
 
 namespace conversion {
 namespace {
-
-constexpr int kExponentDigitStop = 500;  // the exponent takes no digit once it reaches this
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A cursor over the text, comparing 8-bit codes.
-struct Scanner {
-    std::string_view text;
-    size_t pos = 0;
-
-    bool AtEnd() const { return pos >= text.size(); }
-    char Peek() const { return text[pos]; }
-    bool Take(char c) {
-        if (AtEnd() || Peek() != c) return false;
-        ++pos;
-        return true;
-    }
-    bool TakeSign(bool& negative) {
-        if (Take('-')) return negative = true;
-        return Take('+');
-    }
-    void SkipBlanks() {
-        while (Take(' ')) {
-        }
-    }
-};
 
 // The mantissa's digits as v = v * 10 + digit, each step rounded to 64 bits. While v stays
 // below 10^19 every step is exact, so it is kept in an integer until then.
@@ -69,62 +44,23 @@ private:
     Extended value_;
 };
 
-struct Mantissa {
-    bool present = false;  // a digit or the separator
-    bool overflow = false;
-    int64_t fraction_digits = 0;
-    Extended value;
-};
-
-Mantissa ScanMantissa(Scanner& scanner, char decimal_separator) {
-    Mantissa mantissa;
-    MantissaAccumulator accumulator;
-    auto take_digits = [&](bool fraction) {
-        while (!scanner.AtEnd() && IsDigit(scanner.Peek())) {
-            mantissa.present = true;
-            if (!accumulator.Overflowed()) accumulator.AddDigit(unsigned(scanner.Peek() - '0'));
-            if (fraction) ++mantissa.fraction_digits;
-            ++scanner.pos;
-        }
-    };
-    take_digits(false);
-    if (scanner.Take(decimal_separator)) {
-        mantissa.present = true;
-        take_digits(true);
-    }
-    mantissa.overflow = accumulator.Overflowed();
-    mantissa.value = accumulator.Value();
-    return mantissa;
-}
-
-// The optional exponent: a letter, a sign, digits until the magnitude reaches 500.
-int64_t ScanExponent(Scanner& scanner) {
-    if (!scanner.Take('E') && !scanner.Take('e')) return 0;
-    bool negative = false;
-    scanner.TakeSign(negative);
-    int64_t magnitude = 0;
-    while (!scanner.AtEnd() && IsDigit(scanner.Peek()) && magnitude < kExponentDigitStop) {
-        magnitude = magnitude * 10 + (scanner.Peek() - '0');
-        ++scanner.pos;
-    }
-    return negative ? -magnitude : magnitude;
-}
-
 }  // namespace
 
 ParsedNumber ParseNumber(std::string_view text, char decimal_separator) {
-    Scanner scanner{text};
-    scanner.SkipBlanks();
-    bool negative = false;
-    scanner.TakeSign(negative);
-    const Mantissa mantissa = ScanMantissa(scanner, decimal_separator);
-    if (!mantissa.present) return {};
-    const int64_t exponent = ScanExponent(scanner);
-    scanner.SkipBlanks();
-    if (!scanner.AtEnd() || mantissa.overflow) return {};
-    const ScaledValue scaled = ScaleByPowerOfTen(mantissa.value, exponent - mantissa.fraction_digits);
+    // Once the value has overflowed the text is invalid, whatever follows: the scan stops there.
+    struct Digits {
+        MantissaAccumulator accumulator;
+        bool operator()(unsigned digit) {
+            accumulator.AddDigit(digit);
+            return !accumulator.Overflowed();
+        }
+    } digits;
+    NumberParts parts;
+    const ScanResult scanned = ScanNumber(text, decimal_separator, digits, parts);
+    if (scanned != ScanResult::kValid) return {};
+    const ScaledValue scaled = ScaleByPowerOfTen(digits.accumulator.Value(), parts.exponent - parts.fraction_digits);
     if (scaled.overflow) return {};
-    return {true, negative ? Negate(scaled.value) : scaled.value};
+    return {true, parts.negative ? Negate(scaled.value) : scaled.value};
 }
 
 Extended StrToFloat(std::string_view text) {

@@ -108,6 +108,50 @@ inline uint64_t DivideWide(uint64_t high, uint64_t low, uint64_t divisor, uint64
 #endif
 }
 
+// The reciprocal of a normalised divisor d (bit 63 set): floor((2^128 - 1) / d) - 2^64, which
+// fits in 64 bits. With it, DivideByReciprocal divides by d with two multiplications instead
+// of a 128-by-64-bit division (Moeller and Granlund, "Improved division by invariant integers",
+// 2011, algorithm 4). Long division bit by bit, so that tables of reciprocals are made when
+// the program is compiled: the numerator is (2^64 - 1 - d) * 2^64 + 2^64 - 1.
+constexpr uint64_t ReciprocalOf(uint64_t d) {
+    uint64_t remainder = 0;
+    uint64_t quotient = 0;
+    const uint64_t words[2] = {~d, ~uint64_t{0}};
+    for (const uint64_t word : words) {
+        for (int bit = 63; bit >= 0; --bit) {
+            const bool carry = (remainder >> 63) != 0;
+            remainder = (remainder << 1) | ((word >> bit) & 1);
+            quotient <<= 1;
+            if (carry || remainder >= d) {
+                remainder -= d;
+                quotient |= 1;
+            }
+        }
+    }
+    return quotient;
+}
+
+// (high * 2^64 + low) / d for high < d, d normalised and reciprocal = ReciprocalOf(d): the
+// quotient, exact, and the remainder in *remainder. The estimate from the reciprocal is at
+// most one too large or one too small; the remainder, computed exactly, says which.
+constexpr uint64_t DivideByReciprocal(uint64_t high, uint64_t low, uint64_t d, uint64_t reciprocal,
+                                      uint64_t* remainder) {
+    const UInt128 estimate = Add(MultiplyWide(reciprocal, high), UInt128{high, low});
+    uint64_t quotient = estimate.high + 1;
+    uint64_t rest = low - quotient * d;
+    // One too large about half of the time: corrected by a mask, as a branch would be
+    // mispredicted as often. One too small is rare.
+    const uint64_t too_large = uint64_t{0} - (rest > estimate.low ? 1 : 0);
+    quotient += too_large;
+    rest += d & too_large;
+    if (rest >= d) {
+        ++quotient;
+        rest -= d;
+    }
+    *remainder = rest;
+    return quotient;
+}
+
 // n * 2^-shift rounded to an integer, to nearest with ties to even. sticky says that the
 // exact value lies strictly above n (by less than one unit of n's last bit).
 // Callers pass shift <= 0 only when n << -shift still fits.
@@ -130,14 +174,27 @@ struct WideQuotient {
     bool sticky;
 };
 
-inline WideQuotient DivideSignificands(uint64_t a, uint64_t b) {
-    const bool top_bit = a >= b;
-    const uint64_t high = top_bit ? a - b : a;
-    uint64_t remainder = 0;
-    const uint64_t quotient = DivideWide(high, 0, b, &remainder);
+// The two bits beyond the 64-bit quotient and the sticky flag, from the quotient and remainder
+// of (a or a - b) * 2^64 / b.
+constexpr WideQuotient QuotientWithRoundingBits(bool top_bit, uint64_t quotient, uint64_t remainder, uint64_t b) {
     const bool next_bit = remainder >= b - remainder;  // 2r >= b
     const bool sticky = next_bit ? remainder != b - remainder : remainder != 0;
     return {Add(ShiftLeft(UInt128{top_bit ? 1u : 0u, quotient}, 1), next_bit ? 1 : 0), sticky};
+}
+
+inline WideQuotient DivideSignificands(uint64_t a, uint64_t b) {
+    const bool top_bit = a >= b;
+    uint64_t remainder = 0;
+    const uint64_t quotient = DivideWide(top_bit ? a - b : a, 0, b, &remainder);
+    return QuotientWithRoundingBits(top_bit, quotient, remainder, b);
+}
+
+// The same quotient by a divisor whose reciprocal (ReciprocalOf(b)) is known.
+constexpr WideQuotient DivideSignificands(uint64_t a, uint64_t b, uint64_t reciprocal) {
+    const bool top_bit = a >= b;
+    uint64_t remainder = 0;
+    const uint64_t quotient = DivideByReciprocal(top_bit ? a - b : a, 0, b, reciprocal, &remainder);
+    return QuotientWithRoundingBits(top_bit, quotient, remainder, b);
 }
 
 }  // namespace conversion

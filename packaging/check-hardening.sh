@@ -16,6 +16,21 @@ report() { if [ "$1" = ok ]; then echo "  ok       $2"; else echo "  MISSING  $2
 verdict() { if "$@"; then echo ok; else echo missing; fi; }
 fortified_calls() { readelf --dyn-syms --wide "$1" | { grep -oE ' __[a-z_]+_chk' || true; } | { grep -v __stack_chk || true; } | sort -u | tr -d ' '; }
 
+x86_features() { readelf --notes --wide "$1" 2>/dev/null | sed -n 's/.*x86 feature: *//p' | tr '\n' ' ' | sed 's/ $//'; }
+
+# The linker marks a program for IBT and SHSTK only when every object it links carries the
+# mark. The objects compiled with -fcf-protection do; the C library's start files, which
+# every program links, do not on Debian 12, so no program built here can carry it.
+why_no_cet_note() {
+  local file path unmarked=()
+  for file in Scrt1.o crti.o crtn.o; do
+    path=$(${CC:-cc} -print-file-name="$file" 2>/dev/null) || continue
+    [ -f "$path" ] && [ -z "$(x86_features "$path")" ] && unmarked+=("$file")
+  done
+  [ ${#unmarked[@]} -eq 0 ] ||
+    echo " (the linker marks a program only when every object is marked; this system's C start files ${unmarked[*]} are not)"
+}
+
 for program in "$@"; do
   echo "$program:"
   header=$(readelf --file-header --wide "$program")
@@ -34,7 +49,11 @@ for program in "$@"; do
   else
     report missing "fortified libc calls (__*_chk)"
   fi
-  notes=$(readelf --notes --wide "$program" | sed -n 's/.*x86 feature: *//p' | tr '\n' ' ')
-  echo "  control-flow protection (x86 feature note): ${notes:-none}"
+  notes=$(x86_features "$program")
+  if [ -n "$notes" ]; then
+    echo "  control-flow protection (x86 feature note): $notes"
+  else
+    echo "  control-flow protection (x86 feature note): none$(why_no_cet_note)"
+  fi
 done
 exit "$failed"

@@ -35,6 +35,7 @@ need_tool() {
 }
 need_tool desktop-file-validate
 need_tool appstreamcli
+need_tool appstream-util
 need_tool groff
 need_tool man
 
@@ -107,6 +108,11 @@ check_metainfo() {
     pass "appstreamcli validate $name: $(echo "$output" | tail -n 1)"
   else
     fail "appstreamcli validate $name: $output"
+  fi
+  if output=$(appstream-util validate --nonet "$metainfo" 2>&1); then
+    pass "appstream-util validate $name"
+  else
+    fail "appstream-util validate $name: $output"
   fi
   launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
   if [ -n "$launchable" ] && [ -f "$usr/share/applications/$launchable" ]; then

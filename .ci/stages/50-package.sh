@@ -15,13 +15,9 @@ xvfb_pid="" program_pid=""
 
 installed() { dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; }
 
-# Unmounts what the fresh root borrowed from this machine; true when nothing stays mounted.
-unmount_fresh_root() {
-  local mount_point
-  for mount_point in "$fresh/tmp/.X11-unix" "$fresh/proc"; do
-    if mountpoint -q "$mount_point" 2>/dev/null; then umount "$mount_point" || umount -l "$mount_point" || return 1; fi
-  done
-}
+# shellcheck source=../lib/fresh-root.sh
+source "$root/.ci/lib/fresh-root.sh"
+unmount_fresh_root() { [ ! -d "$fresh" ] || unmount_under "$fresh"; }
 
 cleanup() {
   local status=$?
@@ -95,31 +91,17 @@ exercise_window() {
 step "tools"
 timeout 1200 scripts/install-deps
 
-step "Release build in build-package/, with Debian's build flags"
-# As a Debian package is built: dpkg-buildflags with every hardening feature; CMake reads
-# no CPPFLAGS, so they go in front of the compiler flags, as debhelper does it.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cppflags=$(dpkg-buildflags --get CPPFLAGS)
-timeout 600 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_FLAGS="$cppflags $(dpkg-buildflags --get CFLAGS)" \
-  -DCMAKE_CXX_FLAGS="$cppflags $(dpkg-buildflags --get CXXFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-  -DCMAKE_INSTALL_PREFIX=/usr -DKW_BUILD_BENCH=OFF -DKW_BUILD_FUZZ=OFF >/dev/null
-echo "compiler flags: $cppflags $(dpkg-buildflags --get CXXFLAGS)"
-echo "linker flags: $(dpkg-buildflags --get LDFLAGS)"
-timeout 2400 cmake --build "$build" --target kurswandler-programs kw_hardening_probe
-
-step "validate the files installed into a staging folder"
-timeout 300 packaging/check-installed-tree.sh --stage "$build" "$work/stage"
-
-step "build the Debian package"
-rm -rf "$build/packages"
-(cd "$build" && timeout 600 cpack -G DEB)
+step "the Debian package: scripts/package, a Release build in build-package/ with Debian's build flags"
+KW_PACKAGE_DIR=$build timeout 2400 scripts/package
+timeout 600 cmake --build "$build" --target kw_hardening_probe
 debs=("$build"/packages/"$package"_*.deb)
 if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then die "expected one package in $build/packages"; fi
 deb=${debs[0]}
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb"
+
+step "validate the files installed into a staging folder"
+timeout 300 packaging/check-installed-tree.sh --stage "$build" "$work/stage"
 
 step "every library the programs link against comes from a package named in Depends"
 depends=$(dpkg-deb --field "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//')
@@ -190,16 +172,7 @@ echo "apt-get remove left none of the package's files"
 # brings in exactly what Depends names (no recommended packages), and the programs must
 # work with that alone.
 step "install it into a fresh minimal Debian root"
-# shellcheck source=/dev/null
-codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-# shellcheck disable=SC2016  # $(REPO_URI) is apt's own placeholder
-mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' "Release: $codename" | head -n 1)
-[ -n "$mirror" ] || die "this machine's apt sources name no archive for $codename"
-timeout 900 debootstrap --variant=minbase "$codename" "$fresh" "$mirror" >"$work/debootstrap.log" 2>&1 ||
-  die "debootstrap failed: $(tail -n 20 "$work/debootstrap.log")"
-rm -f "$fresh/etc/apt/sources.list"
-cp /etc/apt/sources.list.d/*.sources "$fresh/etc/apt/sources.list.d/" 2>/dev/null ||
-  cp /etc/apt/sources.list "$fresh/etc/apt/sources.list"
+make_fresh_root "$fresh" "$work/debootstrap.log" || die "no fresh root"
 cp "$deb" "$fresh/tmp/"
 mount -t proc proc "$fresh/proc"
 timeout 600 chroot "$fresh" apt-get update -qq

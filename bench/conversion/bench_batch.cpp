@@ -1,10 +1,17 @@
-// kurswandler-batch as a streaming filter, whole process, in two parts.
+// kurswandler-batch as a streaming filter, whole process, in four parts.
 //
-// Speed: 2 000 000 realistic amounts (bench/conversion/realistic_amounts.h) through the batch
-// converter and two inexact filters built next to it, a C filter (strtod, multiply,
-// snprintf "%.2f") and a fast one (fast_float with the decimal comma, multiply, std::to_chars
-// fixed 2), and /bin/cat; the commands take turns, the medians of the runs and their ratios
-// are printed, and how many lines each filter writes otherwise than the exact rules.
+// Speed: 2 000 000 amounts, realistic ones (bench/conversion/realistic_amounts.h) and then
+// amounts of every shape, through the batch converter, two inexact filters built next to it (a
+// C filter: strtod, multiply, snprintf "%.2f"; a fast one: fast_float with the decimal comma,
+// multiply, std::to_chars fixed 2), a floor filter with no number rule at all (digits to an
+// integer, times 78, written by hand) and /bin/cat. The commands take turns, the medians of the
+// runs and their ratios are printed, and how many lines each inexact filter writes otherwise
+// than the exact rules.
+//
+// Long lines: 1 000 lines of 1 MB each, zeros and then an amount, and "0," and then a million
+// digits, next to fast_float and cat: the time stays linear in the bytes.
+//
+// Start-up: the batch converter on an empty input next to /bin/true.
 //
 // Memory: time and peak memory for growing numbers of lines and growing line lengths, next to
 // /bin/cat. Steady memory shows as the same peak at 100 000 and 2 000 000 lines; a long line
@@ -125,30 +132,41 @@ size_t DifferentLines(const std::vector<std::string>& a, const std::vector<std::
 }
 
 // The commands in turns (one warm-up round first), so that a drift of the machine's speed
-// meets each of them alike; then medians, ratios and the lines each filter writes otherwise.
-void CompareFilters(const std::string& input, size_t lines, int runs) {
-    std::vector<Contender> contenders = {
-        {"kurswandler-batch", {KW_BATCH_PROGRAM, "--decimal-separator", ","}, {}},
-        {"strtod + snprintf filter", {KW_STRTOD_FILTER}, {}},
-        {"fast_float + to_chars filter", {KW_FAST_FLOAT_FILTER}, {}},
-        {"cat", {"/bin/cat"}, {}},
-    };
+// meets each of them alike; returns the median seconds of each.
+std::vector<double> MedianSeconds(std::vector<Contender>& contenders, const std::string& input, int runs) {
     for (int round = 0; round <= runs; ++round) {
         for (Contender& contender : contenders) {
             const double seconds = Run(contender.command, input).seconds;
             if (round > 0) contender.seconds.push_back(seconds);
         }
     }
-    std::printf("%zu realistic amounts, median of %d runs each:\n", lines, runs);
-    for (const Contender& contender : contenders) {
-        std::printf("  %-30s %8.3f s  %7.1f ns a line\n", contender.name, Median(contender.seconds),
-                    Median(contender.seconds) / static_cast<double>(lines) * 1e9);
+    std::vector<double> medians;
+    for (const Contender& contender : contenders) medians.push_back(Median(contender.seconds));
+    return medians;
+}
+
+const std::vector<std::string> kBatch = {KW_BATCH_PROGRAM, "--decimal-separator", ","};
+
+void PrintRatio(const char* name, double batch, double other) {
+    std::printf("  ratio of medians kurswandler-batch / %-30s %5.2f\n", name, batch / other);
+}
+
+// Medians, ratios and the lines each inexact filter writes otherwise than the exact rules.
+void CompareFilters(const char* what, const std::string& input, size_t lines, int runs) {
+    std::vector<Contender> contenders = {
+        {"kurswandler-batch", kBatch, {}},
+        {"strtod + snprintf filter", {KW_STRTOD_FILTER}, {}},
+        {"fast_float + to_chars filter", {KW_FAST_FLOAT_FILTER}, {}},
+        {"floor filter", {KW_FLOOR_FILTER}, {}},
+        {"cat", {"/bin/cat"}, {}},
+    };
+    const std::vector<double> medians = MedianSeconds(contenders, input, runs);
+    std::printf("%zu %s, median of %d runs each:\n", lines, what, runs);
+    for (size_t i = 0; i < contenders.size(); ++i) {
+        std::printf("  %-30s %8.3f s  %7.1f ns a line\n", contenders[i].name, medians[i],
+                    medians[i] / static_cast<double>(lines) * 1e9);
     }
-    const double batch = Median(contenders[0].seconds);
-    std::printf("  ratio of medians kurswandler-batch / strtod + snprintf filter:     %5.2f\n",
-                batch / Median(contenders[1].seconds));
-    std::printf("  ratio of medians kurswandler-batch / fast_float + to_chars filter: %5.2f\n",
-                batch / Median(contenders[2].seconds));
+    for (size_t i = 1; i <= 3; ++i) PrintRatio(contenders[i].name, medians[0], medians[i]);
     const std::string exact_path = InputPath("exact"), other_path = InputPath("other");
     Run(contenders[0].command, input, exact_path);
     const std::vector<std::string> exact = LinesOf(exact_path);
@@ -162,24 +180,90 @@ void CompareFilters(const std::string& input, size_t lines, int runs) {
     std::printf("\n");
 }
 
+// count lines of about a megabyte each: line() gives one, without its line end.
+template <class Line>
+size_t WriteLines(const std::string& path, size_t count, Line line) {
+    std::ofstream file(path, std::ios::binary);
+    size_t bytes = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string text = line(i);
+        file << text << '\n';
+        bytes += text.size() + 1;
+    }
+    return bytes;
+}
+
+void CompareLongLines(const char* what, const std::string& input, size_t bytes, int runs) {
+    std::vector<Contender> contenders = {
+        {"kurswandler-batch", kBatch, {}},
+        {"fast_float + to_chars filter", {KW_FAST_FLOAT_FILTER}, {}},
+        {"cat", {"/bin/cat"}, {}},
+    };
+    const std::vector<double> medians = MedianSeconds(contenders, input, runs);
+    std::printf("1000 lines of 1 MB, %s (%.0f MB), median of %d runs:\n", what, static_cast<double>(bytes) / 1e6, runs);
+    for (size_t i = 0; i < contenders.size(); ++i) {
+        std::printf("  %-30s %8.3f s  %7.2f ns a byte\n", contenders[i].name, medians[i],
+                    medians[i] / static_cast<double>(bytes) * 1e9);
+    }
+    for (size_t i = 1; i < contenders.size(); ++i) PrintRatio(contenders[i].name, medians[0], medians[i]);
+    std::printf("\n");
+}
+
+void LongLines(const std::string& path, int runs) {
+    constexpr size_t kLines = 1000;
+    constexpr size_t kLength = 1'000'000;
+    std::mt19937_64 random(1000);
+    const size_t zeros = WriteLines(path, kLines, [&](size_t i) {
+        const std::string amount = std::to_string(i) + ",50";
+        return std::string(kLength - amount.size(), '0') + amount;
+    });
+    CompareLongLines("zeros and then an amount", path, zeros, runs);
+    std::string digits(kLength, '0');
+    const size_t many_digits = WriteLines(path, kLines, [&](size_t) {
+        for (char& c : digits) c = static_cast<char>('0' + random() % 10);
+        return "0," + digits;
+    });
+    CompareLongLines("\"0,\" and then a million digits", path, many_digits, runs);
+}
+
+void StartUp(const std::string& path, int runs) {
+    WriteLines(path, 0, [](size_t) { return std::string(); });
+    std::vector<Contender> contenders = {{"kurswandler-batch", kBatch, {}}, {"/bin/true", {"/bin/true"}, {}}};
+    const std::vector<double> medians = MedianSeconds(contenders, path, runs);
+    std::printf("start-up on an empty input, median of %d runs: kurswandler-batch %.2f ms, /bin/true %.2f ms, "
+                "ratio %.2f\n\n",
+                runs, medians[0] * 1e3, medians[1] * 1e3, medians[0] / medians[1]);
+}
+
+// The machine's load, which the figures are to be read with: other work slows every command.
+void PrintLoad(const char* when) {
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3) std::printf("load average %s: %.2f %.2f %.2f\n\n", when, load[0], load[1], load[2]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    const std::vector<std::string> batch = {KW_BATCH_PROGRAM, "--decimal-separator", ","};
     const std::vector<std::string> cat = {"/bin/cat"};
     const std::string path = InputPath("input");
-    constexpr size_t kRealisticLines = 2'000'000;
-    bench::WriteRealisticAmounts(path, kRealisticLines, 13);
-    CompareFilters(path, kRealisticLines, runs);
+    PrintLoad("at the start");
+    constexpr size_t kLines = 2'000'000;
+    bench::WriteRealisticAmounts(path, kLines, 13);
+    CompareFilters("realistic amounts", path, kLines, runs);
+    bench::WriteEveryShapeAmounts(path, kLines, 13);
+    CompareFilters("amounts of every shape", path, kLines, runs);
+    LongLines(path, std::max(1, runs / 3));
+    StartUp(path, 20 * runs + 1);
     for (size_t lines : {size_t{100'000}, size_t{2'000'000}}) {
         const size_t bytes = WriteMixedLines(path, lines);
-        Report(std::to_string(lines) + " mixed lines", bytes, Run(batch, path), Run(cat, path));
+        Report(std::to_string(lines) + " mixed lines", bytes, Run(kBatch, path), Run(cat, path));
     }
     for (size_t mebibytes : {size_t{1}, size_t{64}}) {
         const size_t bytes = WriteLongLine(path, mebibytes << 20);
-        Report("a line of " + std::to_string(mebibytes) + " MiB of digits", bytes, Run(batch, path), Run(cat, path));
+        Report("a line of " + std::to_string(mebibytes) + " MiB of digits", bytes, Run(kBatch, path), Run(cat, path));
     }
     std::remove(path.c_str());
+    PrintLoad("at the end");
     return 0;
 }

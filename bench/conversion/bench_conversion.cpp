@@ -1,4 +1,5 @@
-// The conversion's speed in process on realistic amounts (bench/conversion/realistic_amounts.h),
+// The conversion's speed in process on realistic amounts (bench/conversion/realistic_amounts.h)
+// and, for the rate read once, on amounts of every shape,
 // next to two inexact equivalents on the same amounts: glibc (strtod, multiply, snprintf "%.2f"
 // in the "C" locale, the amounts written with a period) and fast_float (the decimal comma)
 // with std::to_chars (fixed, 2 decimals). Prints the ratios of the medians at the end; below
@@ -42,6 +43,10 @@ std::vector<std::string> PeriodAmounts(std::vector<std::string> amounts) {
 
 const std::vector<std::string>& Amounts() {
     static const std::vector<std::string> amounts = CommaAmounts();
+    return amounts;
+}
+const std::vector<std::string>& EveryShape() {
+    static const std::vector<std::string> amounts = bench::EveryShapeAmounts(kAmounts, 78);
     return amounts;
 }
 const std::vector<std::string>& BaselineAmounts() {
@@ -105,8 +110,7 @@ void TryDollarInEuro(benchmark::State& state) {
 
 // What the batch converter calls for each line: the rate read once, the result written into
 // the caller's buffer.
-void FixedRateConversion(benchmark::State& state) {
-    const std::vector<std::string>& amounts = Amounts();
+void FixedRateConversionOf(benchmark::State& state, const std::vector<std::string>& amounts) {
     const conversion::FixedRateConversion conversion("0,78");
     char result[conversion::kResultCapacity];
     size_t length = 0;
@@ -118,6 +122,8 @@ void FixedRateConversion(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kAmounts));
 }
+void FixedRateConversion(benchmark::State& state) { FixedRateConversionOf(state, Amounts()); }
+void FixedRateConversionEveryShape(benchmark::State& state) { FixedRateConversionOf(state, EveryShape()); }
 
 void BaselineStrtod(benchmark::State& state) {
     for (auto _ : state) {
@@ -163,10 +169,10 @@ double FastFloatRead(std::string_view text) {
 
 // fast_float and std::to_chars for the same steps: read the rate and the amount, multiply,
 // write with two decimals and the comma.
-void BaselineFastFloatConversion(benchmark::State& state) {
+void BaselineFastFloatConversionOf(benchmark::State& state, const std::vector<std::string>& amounts) {
     char result[400];
     for (auto _ : state) {
-        for (const std::string& amount : Amounts()) {
+        for (const std::string& amount : amounts) {
             const double rate_value = FastFloatRead("0,78");
             const double euro = FastFloatRead(amount) * rate_value;
             char* const end = std::to_chars(result, result + sizeof result, euro, std::chars_format::fixed, 2).ptr;
@@ -176,6 +182,8 @@ void BaselineFastFloatConversion(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kAmounts));
 }
+void BaselineFastFloatConversion(benchmark::State& state) { BaselineFastFloatConversionOf(state, Amounts()); }
+void BaselineFastFloatEveryShape(benchmark::State& state) { BaselineFastFloatConversionOf(state, EveryShape()); }
 
 BENCHMARK(StrToFloat);
 BENCHMARK(BaselineStrtod);
@@ -186,6 +194,8 @@ BENCHMARK(TryDollarInEuro);
 BENCHMARK(FixedRateConversion);
 BENCHMARK(BaselineConversion);
 BENCHMARK(BaselineFastFloatConversion);
+BENCHMARK(FixedRateConversionEveryShape);
+BENCHMARK(BaselineFastFloatEveryShape);
 
 // Prints as usual and keeps each benchmark's median CPU time per iteration for the ratios:
 // the median of its repetitions, or the "median" aggregate when only aggregates are reported.
@@ -213,7 +223,7 @@ public:
         if (found == times_.end() || found_baseline == times_.end()) return;
         const double time = found->second.Median();
         const double baseline_time = found_baseline->second.Median();
-        std::cout << std::left << std::setw(52) << (name + " / " + baseline) << std::fixed << std::setprecision(2)
+        std::cout << std::left << std::setw(62) << (name + " / " + baseline) << std::fixed << std::setprecision(2)
                   << time / baseline_time << "  (" << time / kAmounts << " vs " << baseline_time / kAmounts
                   << " ns per amount)\n";
     }
@@ -257,6 +267,8 @@ int main(int argc, char** argv) {
         reporter.PrintRatio(conversion, "BaselineConversion");
         reporter.PrintRatio(conversion, "BaselineFastFloatConversion");
     }
+    std::cout << "Amounts of every shape:\n";
+    reporter.PrintRatio("FixedRateConversionEveryShape", "BaselineFastFloatEveryShape");
     benchmark::Shutdown();
     return 0;
 }

@@ -35,26 +35,65 @@ std::string Amount(std::mt19937_64& random) {
     return amount;
 }
 
-}  // namespace
+// Digits with the separator after `point` of them (none when point is their count); a
+// separator in front gets a "0" before it, or zeros after it now and then.
+std::string WithSeparator(std::mt19937_64& random, const std::string& digits, size_t point) {
+    if (point == digits.size()) return digits;
+    if (point > 0) return digits.substr(0, point) + "," + digits.substr(point);
+    return "0," + std::string(random() % 3, '0') + digits;
+}
 
-std::vector<std::string> RealisticAmounts(size_t count, uint64_t seed) {
+std::string EveryShapeAmount(std::mt19937_64& random) {
+    std::string amount = random() % 3 == 0 ? "-" : "";
+    const unsigned count = 1 + static_cast<unsigned>(random() % 19);
+    const std::string digits = std::to_string(1 + random() % 9) + Digits(random, count - 1);
+    amount += WithSeparator(random, digits, random() % (count + 1));
+    if (random() % 10 < 6) {
+        static const char* const kLetters[] = {"E", "e"};
+        const int exponent = static_cast<int>(random() % 121) - 60;
+        amount += kLetters[random() % 2];
+        amount += exponent < 0 ? "-" : random() % 4 == 0 ? "+" : "";
+        amount += std::to_string(exponent < 0 ? -exponent : exponent);
+    }
+    return amount;
+}
+
+template <class Generator>
+std::vector<std::string> Generate(Generator generate, size_t count, uint64_t seed) {
     std::mt19937_64 random(seed);
     std::vector<std::string> amounts;
     amounts.reserve(count);
-    for (size_t i = 0; i < count; ++i) amounts.push_back(Amount(random));
+    for (size_t i = 0; i < count; ++i) amounts.push_back(generate(random));
     return amounts;
 }
 
-size_t WriteRealisticAmounts(const std::string& path, size_t count, uint64_t seed) {
+template <class Generator>
+size_t Write(Generator generate, const std::string& path, size_t count, uint64_t seed) {
     std::mt19937_64 random(seed);
     std::ofstream file(path, std::ios::binary);
     size_t bytes = 0;
     for (size_t i = 0; i < count; ++i) {
-        const std::string amount = Amount(random) + "\n";
+        const std::string amount = generate(random) + "\n";
         file << amount;
         bytes += amount.size();
     }
     return bytes;
+}
+
+}  // namespace
+
+std::vector<std::string> RealisticAmounts(size_t count, uint64_t seed) { return Generate(Amount, count, seed); }
+
+size_t WriteRealisticAmounts(const std::string& path, size_t count, uint64_t seed) {
+    return Write(Amount, path, count, seed);
+}
+
+std::vector<std::string> EveryShapeAmounts(size_t count, uint64_t seed) {
+    return Generate(EveryShapeAmount, count, seed);
+}
+
+size_t WriteEveryShapeAmounts(const std::string& path, size_t count, uint64_t seed) {
+    return Write(EveryShapeAmount, path, count, seed);
 }
 
 }  // namespace bench

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The installer under Wine as an administrator's silent install and uninstall:
-#   test-installer.sh SETUP.exe [PROGRAM.exe]
-# WINEPREFIX names the prefix; PROGRAM is the window program's file name when the installer
-# holds it (then the Start-menu shortcut must be there too). Installs with /S into a chosen
-# folder, checks the files, the shortcut and the uninstaller entry, uses the installed batch
+#   test-installer.sh SETUP.exe MAKER HOMEPAGE [PROGRAM.exe]
+# WINEPREFIX names the prefix; MAKER and HOMEPAGE are what the uninstaller entry must name as
+# publisher and homepage; PROGRAM is the window program's file name when the installer holds it
+# (then the Start-menu shortcut must be there too). Installs with /S into a chosen folder,
+# checks the files, the shortcut and the uninstaller entry, uses the installed batch
 # converter, uninstalls with /S and checks that, after a restart, the prefix holds exactly
 # what it held before.
 set -euo pipefail
 setup=$1
-program=${2:-}
+maker=$2
+homepage=$3
+program=${4:-}
 : "${WINEPREFIX:?the Wine prefix to test in}"
 export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d" DISPLAY=
 
@@ -32,13 +35,22 @@ snapshot >"$work/before"
 echo "--- silent install into $folder"
 wine "$setup" /S "/D=$folder"
 wineserver -w
-expected=(kurswandler-batch.exe Uninstall.exe ${program:+"$program"})
+expected=(kurswandler-batch.exe LIZENZEN.txt Uninstall.exe ${program:+"$program"})
 actual=$(cd "$installed" && ls | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
 [ "$actual" = "$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')" ] ||
   die "installed files: $actual, expected: ${expected[*]}"
 [ "$(entry DisplayName)" = "Kurswandler" ] || die "no uninstaller entry named Kurswandler"
 [ "$(entry DisplayVersion)" = "1.0" ] || die "the uninstaller entry's version is '$(entry DisplayVersion)'"
 [ "$(entry UninstallString)" = "\"$folder\\Uninstall.exe\"" ] || die "UninstallString is '$(entry UninstallString)'"
+[ "$(entry Publisher)" = "$maker" ] || die "Publisher is '$(entry Publisher)', expected '$maker'"
+[ "$(entry URLInfoAbout)" = "$homepage" ] || die "URLInfoAbout is '$(entry URLInfoAbout)', expected '$homepage'"
+# EstimatedSize is in KiB: the installed files' size, give or take the rounding.
+kib=$(find "$installed" -type f -printf '%s\n' | awk '{ s += $1 } END { print int(s / 1024) }')
+estimated=$(( $(entry EstimatedSize) ))
+[ "$estimated" -ge $((kib - 1)) ] && [ "$estimated" -le $((kib + 1)) ] ||
+  die "EstimatedSize is $estimated KiB, the installed files hold $kib KiB"
+grep -qF "This software is based in part on the work of the Independent JPEG Group" "$installed/LIZENZEN.txt" ||
+  die "LIZENZEN.txt lacks the Independent JPEG Group's sentence"
 if [ -n "$program" ]; then
   [ -f "$shortcut" ] || die "no Start-menu shortcut Kurswandler"
   # A shell link names its target, and here its icon too, as text (UTF-16 or 8-bit).

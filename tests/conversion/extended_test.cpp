@@ -6,8 +6,11 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "conversion/powers_of_ten.h"
+#include "conversion/wide_integer.h"
 
 namespace conversion {
 namespace {
@@ -85,6 +88,49 @@ TEST(PowersOfTen, ExactPowersAndTheThreeFactorOrder) {
     EXPECT_TRUE(ScaleByPowerOfTen(FromUint64(3), -5120).value.IsZero());
     EXPECT_EQ(ScaleByPowerOfTen(FromUint64(3), -5119).value,
               Divide(Divide(Divide(FromUint64(3), PowerOfTen(31)), PowerOfTen(480)), PowerOfTen(4608)));
+}
+
+// (2^64 + v) * d <= 2^128 - 1 < (2^64 + v + 1) * d, the definition of the reciprocal v of d,
+// for every power of ten the scaling divides by.
+TEST(WideInteger, PowerReciprocalsMeetTheirDefinition) {
+    for (size_t i = 0; i < kPowerTable.size(); ++i) {
+        const uint64_t d = kPowerTable[i].significand;
+        const uint64_t v = kPowerReciprocals[i];
+        // (2^64 + v) * d = v * d + d * 2^64 lies in [2^128 - d, 2^128): its high word is all
+        // ones without a carry out, and adding d to its low word carries.
+        const UInt128 product = MultiplyWide(v, d);
+        const uint64_t high = product.high + d;
+        EXPECT_GE(high, d) << "10^" << kPowerTable[i].n << ": (2^64 + v) * d overflows";
+        EXPECT_EQ(high, ~uint64_t{0}) << "10^" << kPowerTable[i].n;
+        EXPECT_LT(product.low + d, d) << "10^" << kPowerTable[i].n << ": v + 1 would do";
+    }
+}
+
+// The division by a reciprocal against the processor's (or the long) division: the divisors
+// at both ends of the normalised range, numerators next to the quotient's limits, and random.
+TEST(WideInteger, DivisionByAReciprocalIsExact) {
+    std::mt19937_64 random(64);
+    std::vector<uint64_t> divisors = {uint64_t{1} << 63, (uint64_t{1} << 63) + 1, ~uint64_t{0}, ~uint64_t{0} - 1,
+                                      0xCCCCCCCCCCCCCCCDULL, kPowerTable[1].significand, kPowerTable[19].significand};
+    for (int i = 0; i < 2000; ++i) divisors.push_back(random() | (uint64_t{1} << 63));
+    for (const uint64_t d : divisors) {
+        const uint64_t v = ReciprocalOf(d);
+        const uint64_t highs[] = {0, 1, d - 1, d / 2, random() % d};
+        const uint64_t lows[] = {0, 1, ~uint64_t{0}, random()};
+        for (const uint64_t high : highs) {
+            for (const uint64_t low : lows) {
+                uint64_t expected_remainder = 0;
+                uint64_t remainder = 0;
+                const uint64_t expected = DivideWide(high, low, d, &expected_remainder);
+                ASSERT_EQ(DivideByReciprocal(high, low, d, v, &remainder), expected) << d << " " << high << " " << low;
+                ASSERT_EQ(remainder, expected_remainder) << d << " " << high << " " << low;
+            }
+        }
+        const uint64_t a = random() | (uint64_t{1} << 63);
+        const WideQuotient by_reciprocal = DivideSignificands(a, d, v);
+        const WideQuotient by_division = DivideSignificands(a, d);
+        ASSERT_TRUE(by_reciprocal.bits == by_division.bits && by_reciprocal.sticky == by_division.sticky) << a << " / " << d;
+    }
 }
 
 }  // namespace

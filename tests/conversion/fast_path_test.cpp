@@ -13,6 +13,7 @@
 #include "conversion/dollar_in_euro.h"
 #include "conversion/exceptions.h"
 #include "conversion/format_settings.h"
+#include "tests/conversion/known_amounts.h"
 #include "tests/conversion/paths_difference.h"
 #include "tests/reference/amount_texts.h"
 
@@ -45,71 +46,15 @@ void ExpectAgreement(const std::vector<std::string>& amounts, uint64_t rate_bits
     }
 }
 
-struct Boundary {
-    std::string amount;
-    std::string text;  // what both paths write
-    bool fast;         // whether the fast path takes the amount
-};
-
-TEST(FastPath, BoundariesAreWrittenAsTheGeneralPathWritesThem) {
-    const std::vector<Boundary> rows = {
-        {"18,75", "14,63", true},            // exactly 14.625: the cut digit 5 rounds up
-        {"-18,75", "-14,63", true},
-        {"1,25", "0,98", true},              // 0.97500000000000008882
-        {"641025,641025641", "500000,00", true},  // below 10^6 and far from a tie: rounded at once
-        {"1282051,28205128", "1000000,00", true}, // 10^6 and more: always by the 18 digits
-        {"1289,75", "1006,01", true},        // 1006.00499999999999545 has the 18 digits ...00500...: a
-                                             // tie so near that the 18 digits decide
-        {"1875,25", "1462,70", true},        // the product's 64-bit rounding decides the tie
-        {"0,005", "0,00", true},
-        {"0,0065", "0,01", true},
-        {"0,00641025641", "0,00", true},     // just below 0.005
-        {"0,00641025642", "0,01", true},     // just above
-        {"0,000641025641", "0,00", true},    // the cut lies before the first digit
-        {"-0", "0,00", true},
-        {"-0,001", "0,00", true},            // rounds to zero: no sign
-        {"-0,0065", "-0,01", true},
-        {",", "0,00", true},
-        {"0,01", "0,01", true},
-        {"12,8205128", "10,00", true},       // 10^k edges: the estimate of E one too small
-        {"1,28205128", "1,00", true},
-        {"1282051,28", "1000000,00", true},  // 999999.9984 rounds to eight digits
-        {"1582779,3", "1234567,90", true},   // seven integer digits: one real decimal
-        {"1582780", "1234568,40", true},
-        {"12820513", "10000000,00", true},   // eight integer digits: no real decimal
-        {"128205127", "99999999,00", true},
-        {"128205127,56", "99999999,00", true},  // the largest fast euro value
-        {"128205127,57", "1E08", false},     // rounds to 10^8: the exponent layout
-        {"200000000", "1,56E08", false},
-        {"9999999999999999999", "7,8E18", false},  // 19 digits, the euro beyond 10^8
-        {"1234567,890123456789", "962962,95", true},  // 19 significant digits
-        {"1234567,8901234567891", "962962,95", false},  // 20: the general path
-        {"1,000000000000000000", "0,78", true},   // trailing zeros are significant digits too
-        {"1,0000000000000000000", "0,78", false},
-        {"0,000000000000000000000012345E23", "0,96", true},  // 27 decimals, brought back
-        {"1234567890123456789E-27", "0,00", true},  // the smallest scale
-        {"1234567890123456789E-28", "0,00", false},
-        {"0,000000000000000000000000001", "0,00", true},  // 10^-27: a euro value below 2^-10 is 0
-        {"1,2345678E7", "9629628,80", true},
-        {"000012,5000", "9,75", true},
-        {"  7 ", "5,46", true},
-        {"+5", "3,90", true},
-        {"1E", "0,78", true},
-        {"1e-2", "0,01", true},
-        {"1,5E2", "117,00", true},
-        {"1E27", "7,8E26", false},
-        {"1E-27", "0,00", true},
-        {"1E-28", "0,00", false},
-        {"1E400", "EOverflow", false},
-        {"1.5", "EConvertError", false},     // invalid texts go to the general path for the error
-        {"1 E5", "EConvertError", false},
-        {"12,50 €", "EConvertError", false},
-    };
-    for (const Boundary& row : rows) {
-        SCOPED_TRACE("amount '" + row.amount + "'");
-        EXPECT_EQ(General(row.amount), row.text);
-        EXPECT_EQ(Fast(row.amount), row.fast ? row.text : "<general>");
-        EXPECT_EQ(AmountDifference(row.amount, kRateBits, ','), "");
+// The known amounts, each on the path the table names and with the text it names.
+TEST(FastPath, KnownAmountsTakeTheirPathAndAgree) {
+    for (const known_amounts::KnownAmount& row : known_amounts::Table()) {
+        const std::string amount = row.amount.empty() ? "0,00" : row.amount;  // as the conversion does
+        SCOPED_TRACE("amount '" + amount.substr(0, 80) + "'");
+        const bool fast = row.path == known_amounts::Path::kFast;
+        EXPECT_EQ(General(amount), row.result);
+        EXPECT_EQ(Fast(amount), fast ? row.result : "<general>");
+        EXPECT_EQ(AmountDifference(amount, kRateBits, ','), "");
     }
 }
 

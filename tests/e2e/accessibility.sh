@@ -3,13 +3,16 @@
 # the program with Qt's accessibility on, its tree read with pyatspi. Every control is named
 # as a user would name it; the fields by the labels on their rows; the buttons carry the keys
 # that press them; the window is a frame. The information dialog, opened through the
-# information button's Press action, reads as a dialog with its text and its OK button.
-#                                                  usage: accessibility.sh <path of pKurswandler1>
+# information button's Press action, reads as a dialog with its text and its OK button, and
+# each LINE given is one of the lines of its text.
+#                                     usage: accessibility.sh <path of pKurswandler1> [LINE...]
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 here=$(dirname "${BASH_SOURCE[0]}")
 program=${1:-}
 [ -n "$program" ] || cannot_run "pKurswandler1 is not part of this build"
 [ -x "$program" ] || fail "$program is not an executable"
+shift
+information_lines=("$@")
 
 require_tools Xvfb openbox xdotool xprop xdpyinfo xwininfo wmctrl dbus-daemon
 launcher=/usr/libexec/at-spi-bus-launcher
@@ -65,7 +68,13 @@ grep -q "^  label 'Kurswandler (V1.0)" <<<"$dialog" || fail "the dialog's text i
 $dialog"
 grep -q "^  push button 'OK'" <<<"$dialog" || fail "the dialog's OK button is not there to read:
 $dialog"
-log "ok: the information dialog reads as a dialog with its text and its OK button"
+# The tree shows the text as Python writes it, with its line breaks as \n.
+for line in "${information_lines[@]}"; do
+  label=$(grep "^  label " <<<"$dialog" | head -n 1)
+  [[ $label == *"\\n$line\\n"* || $label == *"\\n$line'"* || $label == *"\\n$line\""* ]] ||
+    fail "the information text has no line '$line': $label"
+done
+log "ok: the information dialog reads as a dialog with its text and its OK button${information_lines[*]:+, with the lines: ${information_lines[*]}}"
 atspi press pkurswandler1 OK || fail "OK could not be pressed"
 expect_closed "Informationen"
 wait_until 10 is_active "$main" || fail "the main window is not active again after the dialog"

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/conversion/known_amounts.h"
 #include "tests/reference/amount_texts.h"
 #include "tests/reference/outcome.h"
 
@@ -236,32 +237,6 @@ void ReportFloatingPointSignal(int) {
     _exit(3);
 }
 
-struct KnownCase {
-    std::string amount;
-    std::string result;     // empty when the conversion fails
-    std::string exception;
-};
-
-// Cases whose results need every rounding step exact: ties, the double rounding of the
-// product, subnormals, overflow of both formats.
-const std::vector<KnownCase> kKnownCases = {
-    {"12,50", "9,75", ""},
-    {"18,75", "14,63", ""},
-    {"1,25", "0,98", ""},
-    {"1289,75", "1006,01", ""},
-    {"1875,25", "1462,70", ""},
-    {"0,00641025641", "0,00", ""},
-    {"0,00641025642", "0,01", ""},
-    {"128205127,57", "1E08", ""},
-    {"123456789012", "9,6296295E10", ""},
-    {"1,7976931348623157E308", "1,4022006E308", ""},
-    {"1E-320", "0,00", ""},
-    {"-0", "0,00", ""},
-    {"1E309", "", "EOverflow"},
-    {"1E4932", "", "EOverflow"},
-    {"1E4933", "", "EConvertError"},
-};
-
 const std::vector<std::string>& RandomAmounts() {
     static const std::vector<std::string> amounts = amount_texts::RandomAmountTexts(4932, 3000);
     return amounts;
@@ -307,19 +282,19 @@ TEST_P(InHostileState, KnownAmountsGiveTheirTextsAndTheStateStays) {
             GTEST_SKIP() << "this platform cannot enter " << GetParam().name;
         }
         before = ReadState();
-        for (const KnownCase& row : kKnownCases) {
+        for (const known_amounts::KnownAmount& row : known_amounts::Table()) {
             outcomes.push_back(ProductionDollarInEuro(row.amount, "0,78", ','));
         }
         after = ReadState();
     }
     EXPECT_EQ(after, before);
-    for (size_t i = 0; i < kKnownCases.size(); ++i) {
-        const KnownCase& row = kKnownCases[i];
-        if (row.exception.empty()) {
-            EXPECT_EQ(outcomes[i].result, row.result) << row.amount << ": " << outcomes[i];
-        } else {
-            EXPECT_EQ(outcomes[i].exception_class, row.exception) << row.amount << ": " << outcomes[i];
-        }
+    // Every rounding step has to stay exact: ties, the double rounding of the product,
+    // subnormals, overflow of both formats.
+    const std::vector<known_amounts::KnownAmount>& rows = known_amounts::Table();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const bool failure = rows[i].result == "EConvertError" || rows[i].result == "EOverflow";
+        const std::string got = failure ? outcomes[i].exception_class : outcomes[i].result.value_or("<none>");
+        EXPECT_EQ(got, rows[i].result) << rows[i].amount.substr(0, 80) << ": " << outcomes[i];
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/conversion/known_amounts.h"
 #include "tests/reference/reference.h"
 
 namespace reference {
@@ -18,61 +19,23 @@ std::string ConvertErrorMessage(const std::string& text) {
     return "'" + text + "' ist kein gültiger Gleitkommawert";
 }
 
-struct ConversionCase {
-    std::string amount;
-    std::string result;     // empty when the conversion fails
-    std::string exception;  // "EConvertError" (message names the amount) or "EOverflow"
-};
-
-class ReferenceConversion : public ::testing::TestWithParam<ConversionCase> {};
+class ReferenceConversion : public ::testing::TestWithParam<known_amounts::KnownAmount> {};
 
 TEST_P(ReferenceConversion, GivesTheKnownText) {
-    const ConversionCase& row = GetParam();
+    const known_amounts::KnownAmount& row = GetParam();
     const Outcome outcome = ReferenceDollarInEuro(row.amount, "0,78", ',');
     EXPECT_EQ(outcome.amount, row.amount.empty() ? "0,00" : row.amount);
-    if (row.exception.empty()) {
+    if (row.result != "EConvertError" && row.result != "EOverflow") {
         EXPECT_EQ(outcome.result, row.result) << outcome;
         EXPECT_EQ(outcome.exception_class, "") << outcome;
         return;
     }
     EXPECT_FALSE(outcome.result.has_value()) << outcome;
-    EXPECT_EQ(outcome.exception_class, row.exception);
-    EXPECT_EQ(outcome.message, row.exception == "EOverflow" ? "Gleitkommaüberlauf" : ConvertErrorMessage(row.amount));
+    EXPECT_EQ(outcome.exception_class, row.result);
+    EXPECT_EQ(outcome.message, row.result == "EOverflow" ? "Gleitkommaüberlauf" : ConvertErrorMessage(row.amount));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    KnownAmounts, ReferenceConversion,
-    ::testing::Values(
-        ConversionCase{"12,50", "9,75", ""}, ConversionCase{"", "0,00", ""}, ConversionCase{"100", "78,00", ""},
-        ConversionCase{"1,5", "1,17", ""}, ConversionCase{"-12,50", "-9,75", ""}, ConversionCase{"1,25", "0,98", ""},
-        ConversionCase{"18,75", "14,63", ""}, ConversionCase{"-18,75", "-14,63", ""},
-        ConversionCase{"1289,75", "1006,01", ""}, ConversionCase{"1875,25", "1462,70", ""},
-        ConversionCase{"0,01", "0,01", ""}, ConversionCase{"0,005", "0,00", ""}, ConversionCase{"0,0065", "0,01", ""},
-        ConversionCase{"-0,001", "0,00", ""}, ConversionCase{"-0,0065", "-0,01", ""}, ConversionCase{"-0", "0,00", ""},
-        ConversionCase{",", "0,00", ""}, ConversionCase{"1E", "0,78", ""}, ConversionCase{"1E3", "780,00", ""},
-        ConversionCase{"1e-2", "0,01", ""}, ConversionCase{"1,5E2", "117,00", ""}, ConversionCase{"  7 ", "5,46", ""},
-        ConversionCase{"+5", "3,90", ""}, ConversionCase{"000012,5000", "9,75", ""},
-        ConversionCase{"1582779,3", "1234567,90", ""}, ConversionCase{"1582780", "1234568,40", ""},
-        ConversionCase{"1282051,28", "1000000,00", ""}, ConversionCase{"12820513", "10000000,00", ""},
-        ConversionCase{"128205127", "99999999,00", ""}, ConversionCase{"128205127,57", "1E08", ""},
-        ConversionCase{"200000000", "1,56E08", ""}, ConversionCase{"-200000000", "-1,56E08", ""},
-        ConversionCase{"123456789012", "9,6296295E10", ""}, ConversionCase{"1E20", "7,8E19", ""},
-        ConversionCase{"1E99", "7,8E98", ""}, ConversionCase{"1E+", "0,78", ""}, ConversionCase{"1E-", "0,78", ""},
-        ConversionCase{"1,7976931348623157E308", "1,4022006E308", ""}, ConversionCase{"1E309", "", "EOverflow"},
-        ConversionCase{"1E4932", "", "EOverflow"}, ConversionCase{"1E4933", "", "EConvertError"},
-        ConversionCase{"1E5000", "", "EConvertError"}, ConversionCase{"1E-320", "0,00", ""},
-        ConversionCase{"0,00641025641", "0,00", ""}, ConversionCase{"0,00641025642", "0,01", ""},
-        ConversionCase{"1.5", "", "EConvertError"}, ConversionCase{"1.000,50", "", "EConvertError"},
-        ConversionCase{"  ", "", "EConvertError"}, ConversionCase{"-", "", "EConvertError"},
-        ConversionCase{"E5", "", "EConvertError"}, ConversionCase{"1 E5", "", "EConvertError"},
-        ConversionCase{"- 5", "", "EConvertError"}, ConversionCase{"\t5", "", "EConvertError"},
-        ConversionCase{"+-5", "", "EConvertError"}, ConversionCase{"1,2,3", "", "EConvertError"},
-        ConversionCase{"1E2E3", "", "EConvertError"}, ConversionCase{"%s%n%x", "", "EConvertError"},
-        ConversionCase{"12,50 €", "", "EConvertError"}, ConversionCase{"１", "", "EConvertError"},
-        // every digit goes through the accumulation, trailing zeros too: enough of them overflow
-        ConversionCase{"12,5" + std::string(5000, '0'), "", "EConvertError"},
-        ConversionCase{"0," + std::string(5000, '0') + "1E4999", "0,01", ""},
-        ConversionCase{std::string(100000, '0') + "12,50", "9,75", ""}));
+INSTANTIATE_TEST_SUITE_P(KnownAmounts, ReferenceConversion, ::testing::ValuesIn(known_amounts::Table()));
 
 struct SeparatorCase {
     char separator;

@@ -2,9 +2,10 @@
 # Kurswandler for Windows as a screen reader reads it through MSAA, from another process: the
 # main window, the information dialog and the error box, each compared with its table. Runs
 # inside with-display.sh (Xvfb, openbox, a Wine prefix of its own).
-#   usage: accessibility.sh <pKurswandler1.exe> <msaa_tree.exe>
+#   usage: accessibility.sh <pKurswandler1.exe> <msaa_tree.exe> <maker, year> <contact address>
+# (the information text's lines 4 and 10 name the maker and the address the build was made with)
 set -uo pipefail
-program=$1 reader=$2
+program=$1 reader=$2 maker_line=$3 contact=$4
 main_title="Kurswandler (V1.0)"
 log() { printf '[%s] %s\n' "$(date +%H:%M:%S)" "$*"; }
 fail() {
@@ -45,7 +46,7 @@ expect_tree "the main window" "$main_title" "client '$main_title'
 press "$main_title" Information
 expect_tree "the information dialog" Informationen "dialog 'Informationen'
   graphic ''
-  text 'Kurswandler (V1.0)\nProgramm zur Umrechnung von US-Dollar in Euro.\n\nKurswandler-Projekt, 2026\n\nDieses Programm ist Freeware.\nEs darf kostenlos weitergegeben werden.\nDie Nutzung erfolgt ohne jede Gewährleistung.\n\nKontakt: kurswandler@example.org'
+  text 'Kurswandler (V1.0)\nProgramm zur Umrechnung von US-Dollar in Euro.\n\n$maker_line\n\nDieses Programm ist Freeware.\nEs darf kostenlos weitergegeben werden.\nDie Nutzung erfolgt ohne jede Gewährleistung.\n\nKontakt: $contact'
   push button 'OK'"
 press Informationen OK
 

@@ -1,6 +1,7 @@
 // The window's commands and keys: what each input does with the focus in each kind of
 // control, the accelerator rule, conversion errors, the information message, modality.
 #include "kw_window_fixture.h"
+#include "kurswandler_identity.h"
 
 using namespace vcl;
 using namespace vcl::qt;
@@ -276,9 +277,9 @@ private slots:
 
     void informationMessage() {
         const std::string expected =
-            "Kurswandler (V1.0)\rProgramm zur Umrechnung von US-Dollar in Euro.\r\rKurswandler-Projekt, 2026\r\r"
+            "Kurswandler (V1.0)\rProgramm zur Umrechnung von US-Dollar in Euro.\r\r" KW_MAKER ", " KW_COPYRIGHT_YEAR "\r\r"
             "Dieses Programm ist Freeware.\rEs darf kostenlos weitergegeben werden.\r"
-            "Die Nutzung erfolgt ohne jede Gewährleistung.\r\rKontakt: kurswandler@example.org";
+            "Die Nutzung erfolgt ohne jede Gewährleistung.\r\rKontakt: " KW_CONTACT;
         vcl::MessageBoxView seen;
         bool shown = false;
         vcl::WhenMessageBoxShown([&](QDialog* box) {
@@ -294,7 +295,7 @@ private slots:
         QCOMPARE(seen.icon, vcl::MessageIcon::Information);
         QCOMPARE(seen.buttons, QStringList{"OK"});
         QCOMPARE(seen.text.toStdString(), expected);  // ten lines, nine single carriage returns
-        QVERIFY(seen.lines.contains("Kontakt: kurswandler@example.org"));
+        QVERIFY(seen.lines.contains("Kontakt: " KW_CONTACT));
         QTRY_COMPARE(QApplication::focusWidget(), Widget(Form1->BitBtnInformation));
         QVERIFY(Widget(Form1)->isActiveWindow());
     }

@@ -1,8 +1,10 @@
-// The resources that windres compiled into the program: the pictures byte for byte as the
-// files hold them, the version information 1.0 and the manifest.
+// The resources that windres compiled into the programs: the pictures byte for byte as the
+// files hold them, each program's own version information and the manifest.
 #include <windows.h>
 
 #include <gtest/gtest.h>
+
+#include "kurswandler_identity.h"
 
 #include <cstdint>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,6 +41,18 @@ T Read(std::string_view bytes, size_t offset) {
     T value{};
     std::memcpy(&value, bytes.data() + offset, sizeof value);
     return value;
+}
+
+std::string Narrow(const std::wstring& wide) {
+    std::string narrow(WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, narrow.data(), static_cast<int>(narrow.size()), nullptr, nullptr);
+    narrow.pop_back();
+    return narrow;
+}
+
+// A resource type or name as text: its number, or its name.
+std::string ResourceName(LPCWSTR name) {
+    return IS_INTRESOURCE(name) ? std::to_string(reinterpret_cast<ULONG_PTR>(name)) : Narrow(name);
 }
 
 struct BitmapCase {
@@ -96,21 +111,84 @@ std::wstring VersionString(const std::vector<char>& info, const wchar_t* key) {
     return static_cast<const wchar_t*>(value);
 }
 
-TEST(Resources, VersionIsOnePointZero) {
-    wchar_t program[MAX_PATH];
-    ASSERT_GT(GetModuleFileNameW(nullptr, program, MAX_PATH), 0u);
-    std::vector<char> info(GetFileVersionInfoSizeW(program, nullptr));
-    ASSERT_FALSE(info.empty());
-    ASSERT_TRUE(GetFileVersionInfoW(program, 0, static_cast<DWORD>(info.size()), info.data()));
-    VS_FIXEDFILEINFO* fixed = nullptr;
-    UINT length = 0;
-    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
-    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
-    EXPECT_TRUE(VersionString(info, L"FileVersion") == L"1.0");
-    EXPECT_TRUE(VersionString(info, L"ProductVersion") == L"1.0");
-    EXPECT_TRUE(VersionString(info, L"ProductName") == L"Kurswandler");
+std::wstring Wide(const char* text) {
+    std::wstring wide(MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), static_cast<int>(wide.size()));
+    wide.pop_back();
+    return wide;
+}
+
+// Each program with its own version information; only the window program has the pictures.
+struct ProgramCase {
+    const char* path;
+    const char* name;
+    const char* description;
+    bool has_pictures;
+};
+const ProgramCase kPrograms[] = {
+    {KW_WINDOW_PROGRAM, "pKurswandler1", "Kurswandler: US-Dollar in Euro", true},
+    {KW_BATCH_PROGRAM, "kurswandler-batch", "Kurswandler: Umrechnung von US-Dollar in Euro (Befehlszeile)", false},
+};
+
+TEST(Resources, EachProgramNamesItselfItsMakerAndVersionOnePointZero) {
+    for (const ProgramCase& c : kPrograms) {
+        const std::wstring program = Wide(c.path);
+        std::vector<char> info(GetFileVersionInfoSizeW(program.c_str(), nullptr));
+        ASSERT_FALSE(info.empty()) << c.path;
+        ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
+        VS_FIXEDFILEINFO* fixed = nullptr;
+        UINT length = 0;
+        ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+        EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u) << c.path;
+        EXPECT_EQ(fixed->dwFileVersionLS, 0u) << c.path;
+        EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u) << c.path;
+        const std::pair<const wchar_t*, std::wstring> expected[] = {
+            {L"FileVersion", L"1.0"},
+            {L"ProductVersion", L"1.0"},
+            {L"ProductName", L"Kurswandler"},
+            {L"FileDescription", Wide(c.description)},
+            {L"InternalName", Wide(c.name)},
+            {L"OriginalFilename", Wide(c.name) + L".exe"},
+            {L"CompanyName", Wide(KW_MAKER)},
+            {L"LegalCopyright", Wide("Copyright " KW_COPYRIGHT_YEAR " " KW_MAKER)},
+        };
+        for (const auto& [key, value] : expected) {
+            EXPECT_TRUE(VersionString(info, key) == value) << c.path << ": " << Narrow(key);
+        }
+    }
+}
+
+// Every resource of the module, as "type/name/language" texts.
+BOOL CALLBACK AddLanguage(HMODULE, LPCWSTR type, LPCWSTR name, WORD language, LONG_PTR list) {
+    auto* found = reinterpret_cast<std::vector<std::string>*>(list);
+    found->push_back(ResourceName(type) + "/" + ResourceName(name) + "/" + std::to_string(language));
+    return TRUE;
+}
+BOOL CALLBACK AddName(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR list) {
+    return EnumResourceLanguagesW(module, type, name, AddLanguage, list);
+}
+BOOL CALLBACK AddType(HMODULE module, LPWSTR type, LONG_PTR list) {
+    return EnumResourceNamesW(module, type, AddName, list);
+}
+
+TEST(Resources, EveryResourceIsGermanAndTheBatchConverterHasNoPictures) {
+    const std::string german = "/" + std::to_string(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN));
+    for (const ProgramCase& c : kPrograms) {
+        HMODULE module = LoadLibraryExW(Wide(c.path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(module, nullptr) << c.path;
+        std::vector<std::string> found;
+        EnumResourceTypesW(module, AddType, reinterpret_cast<LONG_PTR>(&found));
+        EXPECT_GE(found.size(), 4u) << c.path << ": icon, its group, version and manifest at least";
+        bool has_photograph = false, has_glyph = false;
+        for (const std::string& resource : found) {
+            EXPECT_TRUE(resource.ends_with(german)) << c.path << ": " << resource;
+            has_photograph = has_photograph || resource.starts_with("10/GELD/");
+            has_glyph = has_glyph || resource.starts_with("2/BB");
+        }
+        EXPECT_EQ(has_photograph, c.has_pictures) << c.path;
+        EXPECT_EQ(has_glyph, c.has_pictures) << c.path;
+        FreeLibrary(module);
+    }
 }
 
 TEST(Resources, ManifestDeclaresDpiAwarenessAndKeepsTheClassicControls) {
