@@ -44,8 +44,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "vcl/message_layout.h"
 #include "vcl/types.h"
 
 namespace vcl {
@@ -192,6 +194,25 @@ public:
 
 enum class TMessageIcon { None, Information, Warning, Error, Question };
 
+// A box with an icon left of its text and one "OK" button centred below, which is default and
+// cancel button and the only control that takes the focus: Enter, Escape, Space, a click, the
+// close box and Alt+F4 all close the box. Fixed in size, no minimise or maximise box; it stays
+// above the window it blocks (`owner`, or none) and comes to the front when that is activated.
+class TMessageBoxPeer {
+public:
+    virtual ~TMessageBoxPeer() = default;
+    // The size of everything but the text: frame, icon, margins, the button row.
+    virtual TSize Chrome() const = 0;
+    virtual int LineHeight() const = 0;
+    virtual int TextWidth(std::string_view line) const = 0;
+    // The box is sized to these lines from now on.
+    virtual void SetLines(const TMessageLayout& layout) = 0;
+    // Centred on `screen`, frame included, also should the frame turn out different once it is up.
+    virtual void CentreOn(const TRect& screen) = 0;
+    // Shows the box and returns when it has closed.
+    virtual void RunModal() = 0;
+};
+
 namespace backend {
 
 // ---- Peers -----------------------------------------------------------------------------------
@@ -234,10 +255,30 @@ void Quit();
 // Lets go of a mouse button the toolkit still holds (before an error box comes up).
 void ReleaseMouse();
 
-// A modal box over the whole program; returns its modal result (mrOk) when the user has
-// closed it. Shown centred on the screen of the active window, which gets the focus back
-// afterwards. Where no box can be shown, the text goes to standard error as one line.
-int ShowMessageBox(const std::string& caption, const std::string& text, TMessageIcon icon);
+// ---- Modal boxes -----------------------------------------------------------------------------
+// What a box (vcl/dialogs.cpp) asks of the toolkit: the windows it disables and gives back
+// (vcl/modal_scope.h), the screen it is centred on, and the box itself, whose text the neutral
+// side lays out (vcl/message_layout.h) and which it places.
+using TWindowId = std::uintptr_t;  // a top-level window of the program; 0 is none
+
+struct TFocusPlace {
+    TWindowId window = 0;   // the active window
+    TWindowId control = 0;  // the control in it that has the focus, or 0
+};
+
+// The program's top-level windows that are visible and enabled.
+std::vector<TWindowId> ShownEnabledWindows();
+// Each of these ignores a window that has gone meanwhile.
+void SetWindowEnabled(TWindowId window, bool enabled);
+TFocusPlace FocusPlace();
+void GiveFocusBack(const TFocusPlace& place);  // the window active again, the focus on its control
+// The whole screen the window stands on; the primary screen for 0.
+TRect ScreenOf(TWindowId window);
+
+// The box of a message, to be laid out and placed (vcl/dialogs.cpp); nullptr where no box
+// can be shown (no display).
+std::unique_ptr<TMessageBoxPeer> CreateMessageBoxPeer(const std::string& caption, const std::string& text,
+                                                      TMessageIcon icon, TWindowId owner);
 
 // The bytes of a resource compiled into the program, by its name, the file name it was made
 // from ("BBHELP.bmp", "geld.jpg"); false when there is none.

@@ -6,12 +6,17 @@
 //
 // All texts are UTF-8. A carriage return starts a new line ("\r\r" leaves an empty line); so do
 // "\r\n" and a lone "\n". Every box has an icon left of the text and one "OK" button, which is
-// its default and cancel button; it is modal to the whole program and centred on the screen of
-// the window that was active (vcl/backend.h, ShowMessageBox).
+// its default and cancel button (vcl/backend.h, TMessageBoxPeer). It is modal to the whole
+// program (vcl/modal_scope.h) and centred on the whole screen of the window that was active,
+// the primary screen when none was. Its text is wrapped to at most half the primary screen's
+// width and cut only when it is taller than its screen (vcl/message_layout.h). Where no box can
+// be shown, the text goes to standard error as one line.
 #pragma once
 
 #include <initializer_list>
 #include <string>
+
+#include "vcl/backend.h"
 
 namespace vcl {
 
@@ -29,6 +34,9 @@ constexpr int mrOk = 1;
 // Titles: "Warnung", "Fehler", "Informationen", "Bestätigung"; mtCustom takes the application's
 // name and shows no icon. There is no help system: help_context is taken and not used.
 int MessageDlg(const std::string& text_utf8, TMsgDlgType type, TMsgDlgButtons buttons, int help_context);
+
+// A box with that caption and icon; returns mrOk once the user has closed it.
+int ShowMessageBox(const std::string& caption, const std::string& text, TMessageIcon icon);
 
 // The error box (error icon, one OK button) under `caption`.
 int ShowErrorBox(const std::string& caption, const std::string& text);

@@ -1,5 +1,6 @@
 #include "fake_backend.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -91,9 +92,14 @@ public:
     void SetDown(bool down) override { state.down = down; }
 };
 
+class FormPeer;
+std::vector<FormPeer*> g_forms;
+
 class FormPeer : public FakeWinPeer<TFormPeer> {
 public:
-    using FakeWinPeer::FakeWinPeer;
+    explicit FormPeer(TCustomForm& form) : FakeWinPeer(form), form_(form) { g_forms.push_back(this); }
+    ~FormPeer() override { g_forms.erase(std::find(g_forms.begin(), g_forms.end(), this)); }
+    TCustomForm& Form() const { return form_; }
     void SetCaption(const std::string& caption) override { state.caption = caption; }
     void SetFixedClientSize(TSize size) override { state.clientSize = size; }
     void CreateHandle() override { state.created = true; }
@@ -108,7 +114,47 @@ public:
     void Hide() override { state.shown = false; }
     bool ShownAndEnabled() const override { return state.shown && state.windowEnabled; }
     void SetTabOrder(const std::vector<TWinControlPeer*>& order) override { state.tabOrder = order; }
+
+private:
+    TCustomForm& form_;
 };
+
+backend::TWindowId IdOf(const FormPeer* form) { return reinterpret_cast<backend::TWindowId>(form); }
+
+FormPeer* FormById(backend::TWindowId id) {
+    for (FormPeer* form : g_forms)
+        if (IdOf(form) == id) return form;
+    return nullptr;
+}
+
+// A box is up until RunModal returns: it records what it shows and whether any window of the
+// program could take input meanwhile.
+class MessageBoxPeer : public TMessageBoxPeer {
+public:
+    MessageBoxPeer(std::string caption, std::string text, TMessageIcon icon) : box_{caption, text, icon, false} {}
+    TSize Chrome() const override { return {100, 60}; }
+    int LineHeight() const override { return 13; }
+    int TextWidth(std::string_view line) const override { return 6 * static_cast<int>(line.size()); }
+    void SetLines(const TMessageLayout&) override {}
+    void CentreOn(const TRect&) override {}
+    void RunModal() override {
+        box_.windowsEnabled = std::any_of(g_forms.begin(), g_forms.end(), [](FormPeer* form) {
+            return form->state.shown && form->state.windowEnabled;
+        });
+        g_boxes.push_back(box_);
+    }
+
+private:
+    ShownBox box_;
+};
+
+// The control with that address among a form's controls, or nullptr (it has gone).
+TWinControl* ControlById(TWinControl& parent, backend::TWindowId id) {
+    if (reinterpret_cast<backend::TWindowId>(&parent) == id) return &parent;
+    for (TWinControl* child : parent.TabList())
+        if (TWinControl* found = ControlById(*child, id)) return found;
+    return nullptr;
+}
 
 std::string SourceFile(const std::string& relative) {
     std::ifstream file(std::string(KW_SOURCE_DIR) + "/" + relative, std::ios::binary);
@@ -186,9 +232,34 @@ void Post(std::function<void()> request) { g_posted.push_back(std::move(request)
 void Quit() {}
 void ReleaseMouse() {}
 
-int ShowMessageBox(const std::string& caption, const std::string& text, TMessageIcon icon) {
-    g_boxes.push_back({caption, text, icon});
-    return 1;
+std::vector<TWindowId> ShownEnabledWindows() {
+    std::vector<TWindowId> windows;
+    for (fake::FormPeer* form : fake::g_forms)
+        if (form->state.shown && form->state.windowEnabled) windows.push_back(fake::IdOf(form));
+    return windows;
+}
+
+void SetWindowEnabled(TWindowId window, bool enabled) {
+    if (fake::FormPeer* form = fake::FormById(window)) form->state.windowEnabled = enabled;
+}
+
+TFocusPlace FocusPlace() {
+    TCustomForm* form = fake::g_focused != nullptr ? GetParentForm(fake::g_focused) : nullptr;
+    if (form == nullptr) return {};
+    return {fake::IdOf(dynamic_cast<fake::FormPeer*>(&form->FormPeer())), reinterpret_cast<TWindowId>(fake::g_focused)};
+}
+
+void GiveFocusBack(const TFocusPlace& place) {
+    fake::FormPeer* form = fake::FormById(place.window);
+    if (form == nullptr) return;
+    if (TWinControl* control = fake::ControlById(form->Form(), place.control)) Focus(*control, TFocusReason::Other);
+}
+
+TRect ScreenOf(TWindowId) { return kScreen; }
+
+std::unique_ptr<TMessageBoxPeer> CreateMessageBoxPeer(const std::string& caption, const std::string& text,
+                                                      TMessageIcon icon, TWindowId) {
+    return std::make_unique<fake::MessageBoxPeer>(caption, text, icon);
 }
 
 // "BBHELP.bmp" is resources/BBHELP.bmp of the source tree.

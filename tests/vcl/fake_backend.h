@@ -65,11 +65,13 @@ constexpr TRect kScreen{0, 0, 1280, 1024};
 
 // Requests posted to the event loop, run by RunPosted (the loop's next pass).
 void RunPosted();
-// The boxes shown (caption, text), in order; each returns mrOk at once.
+// The boxes shown, in order; each closes at once. windowsEnabled: a window of the program could
+// take input while the box was up.
 struct ShownBox {
     std::string caption;
     std::string text;
     TMessageIcon icon;
+    bool windowsEnabled;
 };
 const std::vector<ShownBox>& Boxes();
 void ForgetBoxes();

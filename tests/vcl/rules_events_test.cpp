@@ -238,6 +238,19 @@ TEST_F(Events, AnErrorInTheClickHandlerGoesToTheErrorDisplayAndTheButtonWorksOn)
     EXPECT_EQ(form_.clicks, 3);
 }
 
+// While a box is up every shown window of the program is disabled; afterwards they take input
+// again and the control that had the focus has it back.
+TEST_F(Events, ABoxDisablesTheWindowsAndGivesTheFocusBack) {
+    Button("Information")->SetFocus();
+    MessageDlg("Zeile 1\rZeile 2", mtInformation, {mbOK}, 0);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].caption, "Informationen");
+    EXPECT_EQ(Boxes()[0].icon, TMessageIcon::Information);
+    EXPECT_FALSE(Boxes()[0].windowsEnabled) << "no window takes input while the box is up";
+    EXPECT_TRUE(PeerOf(form_).windowEnabled);
+    EXPECT_EQ(NameOf(FocusedControl()), "Information");
+}
+
 TEST_F(Events, AnErrorInAnAcceleratorsHandlerTakesTheKey) {
     form_.throwOnClick = true;
     Control("Betrag")->SetFocus();

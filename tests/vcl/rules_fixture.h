@@ -10,6 +10,7 @@
 #include "fake_backend.h"
 #include "vcl/application.h"
 #include "vcl/buttons.h"
+#include "vcl/dialogs.h"
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
 #include "vcl/testing.h"

@@ -369,6 +369,21 @@ private slots:
         }
     }
 
+    // A line that ends just where its blank would pass the limit loses nothing: the lines,
+    // joined again at their blanks, are the message, whatever the text before moves the ends.
+    void nothingLostFromAMessage() {
+        const QString sentence = "Bitte rechnen Sie zwölf Dollar und fünfzig Cent in Euro um, und zwar zum "
+                                 "heutigen Kurs der Bank, danke";
+        for (int prefix = 0; prefix <= 12; ++prefix) {
+            const QString text = "'" + QString("a").repeated(prefix) + sentence.repeated(3) + "' ist kein gültiger Gleitkommawert.";
+            const Seen seen = ShowAndVisit([&] { return vcl::ShowErrorBox("pkurswandler1", text.toStdString()); },
+                                           CloseWithEscape());
+            QVERIFY(seen.shown);
+            QVERIFY(seen.view.lines.size() > 1);
+            QCOMPARE(seen.view.lines.join(' '), text);
+        }
+    }
+
     // A right-to-left override in one line (U+202E, with digits of other scripts after it)
     // stays in that line: the lines are as wide as they were measured, and so is the box.
     void directionOverrideStaysInItsLine() {
@@ -467,6 +482,29 @@ private slots:
         QVERIFY(!already_disabled.isEnabled());
         QTRY_COMPARE(QApplication::activeWindow(), &main.window);
         QCOMPARE(QApplication::focusWidget(), main.amount);
+    }
+
+    // A box that the window manager lets the user minimise, or that the blocked window was
+    // put in front of, comes back to the front as soon as the blocked window is activated.
+    void boxComesBackWhenTheBlockedWindowIsActivated() {
+        MainWindow main;
+        QVERIFY(main.Ready());
+        bool back_after_activation = false;
+        bool back_after_minimising = false;
+        const Seen seen = ShowAndVisit([] { return ShowInformation("Info"); },
+                                       {[&](QDialog* box) {
+                                            main.window.activateWindow();
+                                            back_after_activation = QTest::qWaitFor([&] { return QApplication::activeWindow() == box; }, 2000);
+                                            box->showMinimized();
+                                            main.window.activateWindow();
+                                            back_after_minimising = QTest::qWaitFor(
+                                                [&] { return QApplication::activeWindow() == box && !box->isMinimized(); }, 2000);
+                                        },
+                                        [](QDialog* box) { PressKey(box, Qt::Key_Escape); }});
+        QVERIFY(seen.shown && seen.closed_by_user);
+        QVERIFY(back_after_activation);
+        QVERIFY(back_after_minimising);
+        QTRY_COMPARE(QApplication::activeWindow(), &main.window);
     }
 
     // A box asked for from inside another box: each gives back the focus it found.

@@ -8,6 +8,7 @@
 #include "text_height.h"
 #include "uKurswandler1.h"
 #include "vcl/application.h"
+#include "vcl/dialogs.h"
 #include "vcl/jpeg.h"
 #include "vcl/testing.h"
 #include "vcl/win32/peers.h"
@@ -560,7 +561,7 @@ TEST_F(Win32Window, ABoxForAHugeTextFitsTheScreen) {
     for (int i = 0; i < 2000; ++i) lines += "Zeile " + std::to_string(i) + "\r";
     for (const std::string& text : {unbroken, lines}) {
         BoxWatcher box(L"#32770", L"Langer Text", [](HWND b) { PostMessageW(b, WM_COMMAND, IDOK, 0); });
-        vcl::backend::ShowMessageBox("Langer Text", text, vcl::TMessageIcon::Error);
+        vcl::ShowMessageBox("Langer Text", text, vcl::TMessageIcon::Error);
         ASSERT_TRUE(box.Seen());
         const RECT r = box.Rect();
         SCOPED_TRACE(text.substr(0, 20));
@@ -571,6 +572,28 @@ TEST_F(Win32Window, ABoxForAHugeTextFitsTheScreen) {
         bool cut = false;
         for (const std::string& shown : box.Texts()) cut = cut || (shown.size() > 3 && shown.substr(shown.size() - 3) == "…");
         EXPECT_TRUE(cut) << "the text ends in an ellipsis";
+    }
+}
+
+// A message wrapped over several lines loses nothing: wherever the text before moves the
+// line ends, the lines, joined again at their blanks, are the message.
+TEST_F(Win32Window, AWrappedMessageLosesNoCharacter) {
+    ShowWindow();
+    std::string sentence = "Bitte rechnen Sie zwölf Dollar und fünfzig Cent in Euro um, und zwar zum heutigen Kurs der Bank, danke ";
+    for (int i = 0; i < 3; ++i) sentence += sentence;
+    for (int prefix = 0; prefix <= 8; ++prefix) {
+        const std::string text = "'" + std::string(static_cast<size_t>(prefix), 'a') + sentence + "' ist kein gültiger Gleitkommawert.";
+        BoxWatcher box(L"#32770", L"Langer Text", [](HWND b) { PostMessageW(b, WM_COMMAND, IDOK, 0); });
+        vcl::ShowErrorBox("Langer Text", text);
+        ASSERT_TRUE(box.Seen());
+        bool found = false;
+        for (std::string shown : box.Texts()) {
+            if (shown.find("\r\n") == std::string::npos) continue;
+            for (size_t at = shown.find("\r\n"); at != std::string::npos; at = shown.find("\r\n", at)) shown.replace(at, 2, " ");
+            EXPECT_EQ(shown, text) << "prefix " << prefix;
+            found = true;
+        }
+        EXPECT_TRUE(found) << "the text was not wrapped";
     }
 }
 

@@ -6,6 +6,13 @@
 #include "kw_window_fixture.h"
 #include "window_keys.h"
 
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's count of the bytes the program has allocated and not freed.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 using namespace vcl;
 using namespace vcl::qt;
 
@@ -29,6 +36,17 @@ QString ClassOf(TControl* control) {
     if (dynamic_cast<TBevel*>(control)) return "TBevel";
     if (dynamic_cast<TImage*>(control)) return "TImage";
     return "?";
+}
+
+// The bytes the program holds on its heap now (not what the allocator keeps for later, nor
+// what AddressSanitizer holds back from reuse).
+long HeapKilobytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return long(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return long((info.uordblks + info.hblkhd) / 1024);
+#endif
 }
 
 }  // namespace
@@ -176,6 +194,45 @@ private slots:
         std::string longText(100000, '7');
         Form1->EdtDollar->SetText(longText);
         QCOMPARE(Form1->EdtDollar->Text().size(), longText.size());
+    }
+
+    // Pasting a megabyte again and again over the amount keeps no history of every paste:
+    // after ten pastes the heap holds no more than 60 MB beyond what it held after the first; one level of undo
+    // remains, as in the system's edit field on Windows, and undoing again redoes.
+    void pastingKeepsOneLevelOfUndo() {
+        QLineEdit* field = LineEdit(Form1->EdtDollar);
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(field, "12");
+        QGuiApplication::clipboard()->setText(QString(1 << 20, QChar('7')));
+        const auto paste = [&] {
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        };
+        paste();
+        const long first = HeapKilobytes();
+        for (int i = 1; i < 10; ++i) paste();
+        const long growth = HeapKilobytes() - first;
+        qInfo("heap after the first paste %ld kB, ten pastes grew it by %ld kB", first, growth);
+        QVERIFY2(growth < 60 * 1024, qPrintable(QString::number(growth) + " kB"));
+        QCOMPARE(Form1->EdtDollar->Text().size(), std::size_t(1) << 20);
+
+        Form1->EdtDollar->SetText("12");
+        field->setCursorPosition(2);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText("3,5");
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->text(), QString("3,5"));
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field->text(), QString("12"));
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field->text(), QString("3,5"));
+        QTest::keyClicks(field, "0");
+        QCOMPARE(field->text(), QString("3,50"));
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field->text(), QString("3,5"));
+        Form1->EdtDollar->SetText("8");  // the program's own text leaves nothing to undo
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field->text(), QString("8"));
     }
 
     void initialFocusIsInTheAmountField() {

@@ -1,6 +1,7 @@
 // The program on Qt: the application with its exception boundary, the event loop, the screen,
 // resources, and where code lives.
 #include "vcl/qt/application.h"
+#include "vcl/qt/taskbar_entry.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -301,6 +302,7 @@ std::string ApplicationName() { return QCoreApplication::applicationName().toStd
 
 void HideAllWindows() {
     for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
+    qt::RemoveTaskbarEntry();
 }
 
 void RunEventLoop() { QApplication::exec(); }

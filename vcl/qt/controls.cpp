@@ -1,10 +1,15 @@
 // The peers of labels, edit fields, panels, bevels, picture boxes and glyph buttons: Qt
 // widgets that draw the classic look and report clicks, keys and painting to their controls.
 #include <limits>
+#include <optional>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QBasicTimer>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QLabel>
 #include <QPaintEngine>
 #include <QStyleHints>
@@ -89,19 +94,46 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Edit fields: no length limit.
 
+// A field keeps one level of undo, as the system's edit field on Windows does: Ctrl+Z (or the
+// context menu's Undo) goes back to the text before the last change, and again forth. Qt's own
+// history, which would keep every change there ever was (a megabyte paste costs tens of
+// megabytes in it), is let go after each change; a paste makes none.
 class EditPeer : public WinPeerWidget<QLineEdit, TEditPeer> {
 public:
     explicit EditPeer(TEdit& control) : WinPeerWidget(control) {
         setMaxLength(std::numeric_limits<int>::max());
         setFrame(true);
         QObject::connect(this, &QLineEdit::cursorPositionChanged, this, [this] { RestartCaret(); });
+        QObject::connect(this, &QLineEdit::textEdited, this, [this] { Edited(); });
     }
     std::string Text() const override { return text().toStdString(); }
-    void SetText(const std::string& text) override { setText(QString::fromStdString(text)); }
+    void SetText(const std::string& text) override {
+        setText(QString::fromStdString(text));
+        undo_ = {};
+        shown_ = this->text();
+    }
     void SetReadOnly(bool readOnly) override { setReadOnly(readOnly); }
     void SelectAll() override { selectAll(); }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event == QKeySequence::Paste) return Paste();
+        if (event == QKeySequence::Undo) return Undo();
+        if (event == QKeySequence::Redo) return;  // there is no history to redo from
+        QLineEdit::keyPressEvent(event);
+    }
+
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        QMenu* menu = createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == QLatin1String("edit-undo")) Redirect(action, !isReadOnly() && undo_.has_value(), [this] { Undo(); });
+            if (action->objectName() == QLatin1String("edit-redo")) menu->removeAction(action);
+            if (action->objectName() == QLatin1String("edit-paste")) Redirect(action, action->isEnabled(), [this] { Paste(); });
+        }
+        menu->popup(event->globalPos());  // as Qt's own: the menu runs in the program's loop
+    }
+
     void focusInEvent(QFocusEvent* event) override {
         WinPeerWidget::focusInEvent(event);
         RestartCaret();
@@ -125,6 +157,61 @@ protected:
     }
 
 private:
+    struct State {
+        QString text;
+        int cursor = 0;
+    };
+
+    template <class F>
+    void Redirect(QAction* action, bool enabled, F&& run) {
+        action->disconnect();
+        action->setEnabled(enabled);
+        QObject::connect(action, &QAction::triggered, this, std::forward<F>(run));
+    }
+
+    // The clipboard's text in place of the selection, without an entry in Qt's history.
+    void Paste() {
+        if (isReadOnly()) return;
+        const QString pasted = QGuiApplication::clipboard()->text();
+        const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+        const int length = hasSelectedText() ? int(selectedText().size()) : 0;
+        QString changed = text();
+        changed.replace(start, length, pasted);
+        Replace({changed, start + int(pasted.size())});
+    }
+
+    void Undo() {
+        if (isReadOnly() || !undo_) return;
+        const State before = *undo_;
+        Replace(before);
+    }
+
+    // A change by the user: the text before it is what Undo goes back to.
+    void Edited() {
+        undo_ = State{shown_, int(shown_.size())};
+        shown_ = text();
+        // Qt's history is let go once this change is through.
+        QMetaObject::invokeMethod(this, [this] { ForgetQtHistory(); }, Qt::QueuedConnection);
+    }
+
+    void Replace(const State& now) {
+        undo_ = State{text(), cursorPosition()};
+        setText(now.text);  // leaves nothing in Qt's history
+        setCursorPosition(now.cursor);
+        shown_ = text();
+    }
+
+    void ForgetQtHistory() {
+        if (!isUndoAvailable() && !isRedoAvailable()) return;
+        const int cursor = cursorPosition();
+        const int anchor = hasSelectedText() ? (cursor == selectionStart() ? selectionEnd() : selectionStart()) : cursor;
+        setText(text());
+        setSelection(anchor, cursor - anchor);
+    }
+
+    std::optional<State> undo_;
+    QString shown_;
+
     // Qt draws no caret in a read-only field; there the field draws its own, blinking at the
     // desktop's rate, so that the focus can be seen after a click into it.
     void RestartCaret() {

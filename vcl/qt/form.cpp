@@ -11,6 +11,7 @@
 #include "vcl/forms.h"
 #include "vcl/qt/application.h"
 #include "vcl/qt/peer.h"
+#include "vcl/qt/taskbar_entry.h"
 #include "vcl/qt/x11.h"
 
 namespace vcl::qt {
@@ -55,6 +56,7 @@ public:
     void Show(TShowMode mode) override {
         if (!shownBefore_) WatchTheFrameSettle();
         shownBefore_ = true;
+        TaskbarEntryShown(*this, mode == TShowMode::MinimizedNoActivate);
         if (mode == TShowMode::MinimizedNoActivate) {
             showMinimized();
             return;
@@ -84,7 +86,10 @@ protected:
 
     bool event(QEvent* event) override {
         // Qt has just made the system window and told the window manager its own idea of it.
-        if (event->type() == QEvent::WinIdChange) TellWindowManager();
+        if (event->type() == QEvent::WinIdChange) {
+            TellWindowManager();
+            HandTaskbarEntryTo(*this);
+        }
         bool handled = QWidget::event(event);
         if (event->type() == QEvent::WindowActivate) form_.Activated();
         return handled;

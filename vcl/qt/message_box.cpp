@@ -26,6 +26,8 @@
 #include <QWindow>
 
 #include "vcl/dialogs.h"
+#include "vcl/qt/taskbar_entry.h"
+#include "vcl/qt/x11.h"
 #include "vcl/types.h"
 
 namespace vcl {
@@ -43,56 +45,40 @@ constexpr int kMinButtonWidth = 75;
 const char* const kBoxName = "MessageBox";
 const char* const kIconProperty = "messageIcon";
 const char* const kTextProperty = "kwText";
-const QChar kEllipsis(0x2026);
 
-// ---- The text: lines from carriage returns, wrapped, and cut where the screen ends -------------
+// ---- The text: the lines as laid out, each drawn on its own just as it was measured --------
 
-QStringList SplitIntoParagraphs(const QString& text) {
-    QString unified = text;
-    unified.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    unified.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return unified.split(QLatin1Char('\n'));
-}
-
-// A paragraph longer than this cannot be shown in full anyway (every visible character is at
-// least a pixel wide), so it is cut before laying it out: a megabyte of text costs no more
-// than a screenful.
-QString CapLength(const QString& paragraph, qsizetype cap, bool* was_cut) {
-    *was_cut = paragraph.size() > cap;
-    if (!*was_cut) return paragraph;
-    if (cap > 0 && paragraph.at(cap - 1).isHighSurrogate()) --cap;
-    return paragraph.left(cap);
-}
-
-// The text as lines already wrapped and cut to fit, each drawn on its own just as it was
-// measured. (Laid out as one text, as a label would, a line's bidirectional overrides and
-// embeddings, U+202E and its kind, would run on into the lines below and could widen them far
-// beyond the screen.) The label holds the whole shown text for readers of the box.
+// (Laid out as one text, as a label would, a line's bidirectional overrides and embeddings,
+// U+202E and its kind, would run on into the lines below and could widen them far beyond the
+// screen.) The label holds the whole shown text for readers of the box.
 class MessageText : public QLabel {
 public:
-    MessageText(const QString& text, const QFont& font, QSize limit, QWidget* parent)
-        : QLabel(parent) {
+    MessageText(const QFont& font, QWidget* parent) : QLabel(parent) {
         setObjectName(QStringLiteral("MessageText"));
         setTextFormat(Qt::PlainText);
         setFocusPolicy(Qt::NoFocus);
         setFont(font);
-        Layout(text, limit);
+    }
+
+    void SetLines(const TMessageLayout& layout) {
+        lines_.clear();
+        for (const TMessageLine& line : layout.lines) lines_.append(QString::fromStdString(line.text));
+        size_ = {layout.size.width, layout.size.height};
         setText(lines_.join(QLatin1Char('\n')));
+        updateGeometry();
     }
 
     const QStringList& Lines() const { return lines_; }
-    // True when the text did not fit and was cut.
-    bool WasCut() const { return cut_; }
 
-    QSize sizeHint() const override { return TextSize(); }
-    QSize minimumSizeHint() const override { return TextSize(); }
+    QSize sizeHint() const override { return size_; }
+    QSize minimumSizeHint() const override { return size_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setPen(palette().color(QPalette::WindowText));
         const QFontMetrics metrics(font());
-        int baseline = (height() - TextSize().height()) / 2 + metrics.ascent();
+        int baseline = (height() - size_.height()) / 2 + metrics.ascent();
         for (const QString& line : lines_) {
             painter.drawText(QPoint(0, baseline), line);
             baseline += metrics.lineSpacing();
@@ -100,78 +86,8 @@ protected:
     }
 
 private:
-    void Layout(const QString& text, QSize limit) {
-        const QFontMetrics metrics(font());
-        const int line_height = std::max(1, metrics.lineSpacing());
-        const int max_lines = std::max(1, limit.height() / line_height);
-        const int max_width = std::max(1, limit.width());
-        const qsizetype cap = qsizetype(max_lines) * max_width + 1;
-        bool more = false;
-        const QStringList paragraphs = SplitIntoParagraphs(text);
-        for (int p = 0; p < paragraphs.size() && !more; ++p) {
-            bool cut = false;
-            const QString paragraph = CapLength(paragraphs[p], cap, &cut);
-            more = WrapParagraph(paragraph, max_width, max_lines) || cut;
-            more = more || (lines_.size() == max_lines && p + 1 < paragraphs.size());
-        }
-        if (more) ElideLastLine(metrics, max_width);
-        cut_ = more;
-    }
-
-    QSize TextSize() const {
-        const QFontMetrics metrics(font());
-        int width = 0;
-        for (const QString& line : lines_) width = std::max(width, metrics.horizontalAdvance(line));
-        return {width, int(lines_.size()) * metrics.lineSpacing()};
-    }
-
-    // Appends the paragraph's lines, wrapped at word boundaries (anywhere inside a word longer
-    // than a line), until `max_lines` are there; true when some of the paragraph did not fit.
-    bool WrapParagraph(const QString& paragraph, int max_width, int max_lines) {
-        if (paragraph.isEmpty()) {
-            lines_.append(QString());
-            return false;
-        }
-        QTextLayout layout(paragraph, font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        bool left_over = false;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            if (lines_.size() == max_lines) {
-                left_over = true;
-                break;
-            }
-            line.setLineWidth(max_width);
-            if (line.textStart() > 0) DropTrailingBlanks(lines_.last());  // it wrapped there
-            lines_.append(CutToWidth(paragraph.mid(line.textStart(), line.textLength()), max_width));
-        }
-        layout.endLayout();
-        return left_over;
-    }
-
-    // A line that no break could shorten (one character with a thousand combining marks, say)
-    // is cut with the ellipsis, so that the box never grows wider than its limit.
-    QString CutToWidth(const QString& line, int max_width) const {
-        const QFontMetrics metrics(font());
-        if (metrics.horizontalAdvance(line) <= max_width) return line;
-        return metrics.elidedText(line, Qt::ElideRight, max_width);
-    }
-
-    static void DropTrailingBlanks(QString& line) {
-        while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
-    }
-
-    void ElideLastLine(const QFontMetrics& metrics, int max_width) {
-        QString& last = lines_.last();
-        while (!last.isEmpty() && metrics.horizontalAdvance(last + kEllipsis) > max_width)
-            last.chop(last.size() >= 2 && last.at(last.size() - 1).isLowSurrogate() ? 2 : 1);
-        last += kEllipsis;
-    }
-
     QStringList lines_;
-    bool cut_ = false;
+    QSize size_{0, 0};
 };
 
 // ---- The box ----------------------------------------------------------------------------------
@@ -188,21 +104,27 @@ QStyle::StandardPixmap PixmapOf(MessageIcon icon) {
 // The font the desktop names for message boxes, where the platform names one.
 QFont MessageFont() { return QApplication::font("QMessageBoxLabel"); }
 
-QScreen* ScreenOf(const QWidget* window) {
-    return window ? window->screen() : QGuiApplication::primaryScreen();
+// The program's top-level widget behind a window id, if it is still there.
+QWidget* WindowOf(backend::TWindowId id) {
+    if (id == 0) return nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (backend::TWindowId(window) == id) return window;
+    return nullptr;
 }
 
-QRect GeometryOf(const QScreen* screen) {
-    return screen ? screen->geometry() : QRect(0, 0, 640, 480);
+QScreen* ScreenAt(const QRect& area) {
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->geometry() == area) return screen;
+    return QGuiApplication::screenAt(area.center());
 }
 
 class MessageBox : public QDialog {
 public:
-    // `owner` is the window the box is shown for (or nullptr): its screen, and its frame as the
-    // best guess of the frame the box will get.
-    MessageBox(const QString& caption, const QString& text, MessageIcon icon, const QWidget* owner)
-        : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                               Qt::WindowCloseButtonHint) {
+    // `owner` is the window the box blocks (or nullptr): the box stays above it, and its
+    // frame is the best guess of the frame the box will get.
+    MessageBox(const QString& caption, const QString& text, MessageIcon icon, QWidget* owner)
+        : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+          owner_(owner) {
         setObjectName(QString::fromLatin1(kBoxName));
         setWindowTitle(caption);
         setWindowModality(Qt::ApplicationModal);
@@ -212,9 +134,8 @@ public:
 
         auto* content = new QHBoxLayout;
         if (icon != MessageIcon::None) content->addWidget(MakeIcon(icon), 0, Qt::AlignTop);
-        QScreen* screen = ScreenOf(owner);
-        MessageText* shown = MakeText(text, StandardTextLimit(screen));
-        content->addWidget(shown, 0, Qt::AlignVCenter);
+        text_ = new MessageText(font(), this);
+        content->addWidget(text_, 0, Qt::AlignVCenter);
 
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
@@ -226,13 +147,51 @@ public:
         layout->addLayout(content);
         layout->addLayout(buttons);
         ensurePolished();  // the style's metrics are in the size from here on
+        layout->activate();
+        // The text is empty so far, and its row as high as the icon: a text up to that high
+        // makes the box no higher.
+        chrome_ = size() - QSize(0, content->geometry().height()) + FrameSize(owner);
         // At least as wide as the title bar needs for the whole caption beside its buttons.
         const QMargins margins = layout->contentsMargins();
         layout->addSpacerItem(new QSpacerItem(CaptionWidth(caption) - margins.left() - margins.right(), 0,
                                               QSizePolicy::Fixed, QSizePolicy::Fixed));
         layout->activate();
-        if (shown->WasCut()) TakeTheWholeScreen(content, shown, text, GeometryOf(screen).size() - FrameSize(owner));
-        PlaceOn(screen);
+    }
+
+    QSize Chrome() const { return chrome_; }
+
+    void SetLines(const TMessageLayout& lines) {
+        text_->SetLines(lines);
+        layout()->activate();
+    }
+
+    // Centres the whole window, frame included. A window manager adds its frame only around
+    // a window it maps, so the box is placed with the frame known beforehand and, should the
+    // frame turn out different within its first second on the screen, centred once more.
+    void CentreOn(const QRect& screen) {
+        if (QScreen* on = ScreenAt(screen)) setScreen(on);
+        create();
+        if (owner_ && owner_->windowHandle()) {
+            windowHandle()->setTransientParent(owner_->windowHandle());
+            qt::KeepOffTheTaskbar(*this);
+        }
+        qt::AskForDialogFrame(*this);
+        screen_ = screen;
+        placed_with_ = FrameMargins();
+        MoveFrameTo(CentredOn(screen_, size().grownBy(placed_with_)));
+    }
+
+    int Run() {
+        // The window manager may let the user minimise the box or put the blocked window in
+        // front of it: whenever a window it blocks becomes active, the box comes back (the
+        // uppermost box only: one shown from inside this one blocks this one).
+        const QMetaObject::Connection comeBack =
+            connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+                if (now != nullptr && now != windowHandle() && QApplication::activeModalWidget() == this) BringToFront();
+            });
+        const int result = exec();
+        disconnect(comeBack);
+        return result;
     }
 
 protected:
@@ -249,15 +208,11 @@ protected:
     }
 
 private:
-    // Centres the whole window, frame included. A window manager adds its frame only around
-    // a window it maps, so the box is placed with the frame known beforehand and, should the
-    // frame turn out different within its first second on the screen, centred once more.
-    void PlaceOn(QScreen* screen) {
-        if (screen) setScreen(screen);
-        create();
-        screen_ = GeometryOf(screen);
-        placed_with_ = FrameMargins();
-        MoveFrameTo(CentredOn(screen_, size().grownBy(placed_with_)));
+    void BringToFront() {
+        if (!isVisible()) return;
+        if (isMinimized()) showNormal();
+        raise();
+        activateWindow();
     }
 
     // Places the client area so that the frame's top left is at `corner` (moving the frame
@@ -286,45 +241,13 @@ private:
 
     static constexpr int kFrameCheckInterval = 20;  // ms
     static constexpr int kFrameChecks = 50;
+    QPointer<QWidget> owner_;
+    MessageText* text_ = nullptr;
+    QSize chrome_;
     QRect screen_;
     QMargins placed_with_;
     QBasicTimer frame_watch_;
     int frame_checks_left_ = 0;
-
-    // The text wrapped at half the primary screen's width, as message boxes are, but never
-    // wider than the screen it opens on, and at most half that screen's height.
-    static QSize StandardTextLimit(QScreen* screen) {
-        const QRect area = GeometryOf(screen);
-        const QRect primary = GeometryOf(QGuiApplication::primaryScreen());
-        return {std::min(primary.width() / 2, area.width()), area.height() / 2};
-    }
-
-    MessageText* MakeText(const QString& text, QSize limit) { return new MessageText(text, font(), limit, this); }
-
-    // A text cut in the standard limits takes the whole screen (`room`, frame excluded)
-    // instead, when it fits there.
-    void TakeTheWholeScreen(QHBoxLayout* content, MessageText*& shown, const QString& message, QSize room) {
-        const QSize text = shown->sizeHint();
-        const QSize limit = room - (size() - text);
-        if (limit.width() <= text.width() && limit.height() <= text.height()) return;
-        MessageText* larger = MakeText(message, limit.expandedTo(text));
-        if (larger->WasCut()) {
-            delete larger;
-            return;
-        }
-        delete content->replaceWidget(shown, larger);
-        layout()->activate();
-        // The label may draw a line wider than it was measured (tabs, say): then the box
-        // keeps the standard text.
-        if (size().width() > room.width() || size().height() > room.height()) {
-            delete content->replaceWidget(larger, shown);
-            delete larger;
-            layout()->activate();
-            return;
-        }
-        delete shown;
-        shown = larger;
-    }
 
     // The frame of the window the box is for, where the window manager has given it one (the
     // best guess of the box's own frame); else a title bar and thin edges.
@@ -370,84 +293,31 @@ private:
     }
 };
 
-// ---- Modality: what a box changes in the rest of the program, and gives back ------------------
-
-// Remembers the active window and its focused control, and makes them active and focused
-// again when the box has gone. Activation arrives later, through the event queue: a box that
-// follows at once (two clicks of a double click) finds no active window yet and takes the one
-// the previous box is giving back.
-class FocusReturn {
+// The box as the neutral side drives it. The dialog is made anew for each showing and deleted
+// when it closes (QPointer: null if something deleted it during its event loop).
+class MessageBoxPeer : public TMessageBoxPeer {
 public:
-    FocusReturn()
-        : window_(QApplication::activeWindow() ? QApplication::activeWindow() : BeingGivenBack().data()),
-          focus_(window_ ? window_->focusWidget() : nullptr) {}
-    ~FocusReturn() {
-        if (!window_) return;
-        if (focus_ && focus_->window() == window_) focus_->setFocus(Qt::ActiveWindowFocusReason);
-        window_->activateWindow();
-        BeingGivenBack() = window_;
+    MessageBoxPeer(const QString& caption, const QString& text, MessageIcon icon, QWidget* owner)
+        : box_(new MessageBox(caption, text, icon, owner)), metrics_(box_->font()) {}
+    ~MessageBoxPeer() override { delete box_; }
+
+    TSize Chrome() const override { return {box_->Chrome().width(), box_->Chrome().height()}; }
+    int LineHeight() const override { return metrics_.lineSpacing(); }
+    int TextWidth(std::string_view line) const override {
+        return metrics_.horizontalAdvance(QString::fromUtf8(line.data(), qsizetype(line.size())));
     }
-    FocusReturn(const FocusReturn&) = delete;
-    FocusReturn& operator=(const FocusReturn&) = delete;
-    QWidget* Window() const { return window_; }
+    void SetLines(const TMessageLayout& layout) override { box_->SetLines(layout); }
+    void CentreOn(const TRect& screen) override { box_->CentreOn(QRect(screen.left, screen.top, screen.width, screen.height)); }
+    void RunModal() override {
+        if (box_) box_->Run();
+    }
 
 private:
-    static QPointer<QWidget>& BeingGivenBack() {
-        static QPointer<QWidget> window;
-        return window;
-    }
-
-    QPointer<QWidget> window_;
-    QPointer<QWidget> focus_;
-};
-
-// Disables every visible and enabled top-level window for its lifetime.
-class DisabledTopLevels {
-public:
-    DisabledTopLevels() {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (!window->isVisible() || !window->isEnabled()) continue;
-            window->setEnabled(false);
-            disabled_.emplace_back(window);
-        }
-    }
-    ~DisabledTopLevels() {
-        for (const QPointer<QWidget>& window : disabled_)
-            if (window) window->setEnabled(true);
-    }
-    DisabledTopLevels(const DisabledTopLevels&) = delete;
-    DisabledTopLevels& operator=(const DisabledTopLevels&) = delete;
-
-private:
-    std::vector<QPointer<QWidget>> disabled_;
+    QPointer<MessageBox> box_;
+    QFontMetrics metrics_;
 };
 
 bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
-
-// Without a GUI the text still reaches someone: one line on standard error.
-void PrintInstead(const QString& caption, const QString& text) {
-    QString line = text;
-    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    std::fprintf(stderr, "%s: %s\n", caption.toUtf8().constData(),
-                 line.trimmed().toUtf8().constData());
-}
-
-// Every box is modal to the whole program, as the platform's message boxes and modal forms
-// are: the other windows are disabled while it is up.
-int RunBox(const QString& caption, const QString& text, MessageIcon icon) {
-    if (!HaveWidgets()) {
-        PrintInstead(caption, text);
-        return mrOk;
-    }
-    const FocusReturn focus_return;  // declared first: runs last, once the windows are enabled
-    const DisabledTopLevels disabled;
-    QPointer<MessageBox> box = new MessageBox(caption, text, icon, focus_return.Window());
-    const int result = box->exec();
-    delete box;  // QPointer: null if something deleted it during its event loop
-    return result;
-}
 
 }  // namespace
 
@@ -503,8 +373,48 @@ void WhenMessageBoxShown(std::function<void(QDialog*)> action, int timeout_ms) {
 
 namespace vcl::backend {
 
-int ShowMessageBox(const std::string& caption, const std::string& text, TMessageIcon icon) {
-    return RunBox(QString::fromStdString(caption), QString::fromStdString(text), icon);
+std::vector<TWindowId> ShownEnabledWindows() {
+    std::vector<TWindowId> windows;
+    if (!HaveWidgets()) return windows;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->isEnabled()) windows.push_back(TWindowId(window));
+    return windows;
+}
+
+void SetWindowEnabled(TWindowId id, bool enabled) {
+    if (QWidget* window = WindowOf(id)) window->setEnabled(enabled);
+}
+
+// The focused control is remembered before the box disables its window: a disabled window
+// hands its focus on.
+TFocusPlace FocusPlace() {
+    if (!HaveWidgets()) return {};
+    QWidget* window = QApplication::activeWindow();
+    QWidget* focus = window ? window->focusWidget() : nullptr;
+    return {TWindowId(window), TWindowId(focus)};
+}
+
+void GiveFocusBack(const TFocusPlace& place) {
+    QWidget* window = WindowOf(place.window);
+    if (window == nullptr) return;
+    for (QWidget* focus : window->findChildren<QWidget*>())
+        if (TWindowId(focus) == place.control) focus->setFocus(Qt::ActiveWindowFocusReason);
+    window->activateWindow();
+}
+
+TRect ScreenOf(TWindowId id) {
+    const QWidget* window = WindowOf(id);
+    const QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return {0, 0, 640, 480};
+    const QRect area = screen->geometry();
+    return {area.x(), area.y(), area.width(), area.height()};
+}
+
+std::unique_ptr<TMessageBoxPeer> CreateMessageBoxPeer(const std::string& caption, const std::string& text,
+                                                      TMessageIcon icon, TWindowId owner) {
+    if (!HaveWidgets()) return nullptr;
+    return std::make_unique<MessageBoxPeer>(QString::fromStdString(caption), QString::fromStdString(text), icon,
+                                            WindowOf(owner));
 }
 
 }  // namespace vcl::backend

@@ -36,10 +36,7 @@ struct X11Window {
     xcb_window_t id = 0;
 };
 
-xcb_connection_t* Connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
+xcb_connection_t* Connection() { return X11Connection(); }
 
 X11Window NativeWindowOf(const QWidget& window) {
     xcb_connection_t* connection = Connection();
@@ -47,14 +44,7 @@ X11Window NativeWindowOf(const QWidget& window) {
     return {connection, static_cast<xcb_window_t>(window.winId())};
 }
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (reply == nullptr) return XCB_ATOM_NONE;
-    xcb_atom_t atom = reply->atom;
-    std::free(reply);
-    return atom;
-}
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) { return X11Atom(connection, name); }
 
 // The atom _MOTIF_WM_HINTS of one connection: asked for once, its answer collected when needed.
 class MotifHintsAtom {
@@ -89,24 +79,45 @@ MotifHintsAtom g_motifHints;
 
 }  // namespace
 
+xcb_connection_t* X11Connection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+uint32_t X11Atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    if (reply == nullptr) return XCB_ATOM_NONE;
+    xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    return atom;
+}
+
 void PrepareWindowManagerHints() {
     if (xcb_connection_t* connection = Connection()) g_motifHints.Ask(connection);
 }
 
-void AskForFrameWithoutResizeHandles(QWidget& window) {
+namespace {
+
+void SetMotifHints(QWidget& window, uint32_t functions, uint32_t decorations) {
     X11Window native = NativeWindowOf(window);
     if (native.connection == nullptr) return;
     xcb_atom_t hints = g_motifHints.Of(native.connection);
     if (hints == XCB_ATOM_NONE) return;
-    const uint32_t value[5] = {
-        kMwmHintsFunctions | kMwmHintsDecorations,
-        kMwmFuncResize | kMwmFuncMove | kMwmFuncMinimize | kMwmFuncMaximize | kMwmFuncClose,
-        kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu | kMwmDecorMinimize | kMwmDecorMaximize,
-        0,  // input mode
-        0,  // status
-    };
+    const uint32_t value[5] = {kMwmHintsFunctions | kMwmHintsDecorations, functions, decorations, 0 /* input mode */, 0 /* status */};
     xcb_change_property(native.connection, XCB_PROP_MODE_REPLACE, native.id, hints, hints, 32, 5, value);
     xcb_flush(native.connection);
+}
+
+}  // namespace
+
+void AskForFrameWithoutResizeHandles(QWidget& window) {
+    SetMotifHints(window, kMwmFuncResize | kMwmFuncMove | kMwmFuncMinimize | kMwmFuncMaximize | kMwmFuncClose,
+                  kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu | kMwmDecorMinimize | kMwmDecorMaximize);
+}
+
+void AskForDialogFrame(QWidget& window) {
+    SetMotifHints(window, kMwmFuncMove | kMwmFuncClose, kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu);
 }
 
 void KeepSizeWhileDragged(QWidget& window, QSize size) {

@@ -2,13 +2,20 @@
 // nothing on another platform (Wayland, offscreen) or before the window has its system window.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <QSize>
 
 class QWidget;
+struct xcb_connection_t;
 
 namespace vcl::qt {
+
+// Qt's connection to the X server; nullptr on another platform.
+xcb_connection_t* X11Connection();
+// The atom of that name (XCB_ATOM_NONE, 0, when the server does not answer).
+uint32_t X11Atom(xcb_connection_t* connection, const char* name);
 
 // Asks the server ahead for what AskForFrameWithoutResizeHandles needs, so that its answer is
 // there by the time the window is made and nothing waits for it then.
@@ -18,6 +25,9 @@ void PrepareWindowManagerHints();
 // allow maximise only to windows they may resize, so the frame keeps the resize function; with
 // the size hints of KeepSizeWhileDragged it cannot be dragged to another size.
 void AskForFrameWithoutResizeHandles(QWidget& window);
+
+// A dialog's frame: a title bar with a close box, no minimise or maximise box, and no resizing.
+void AskForDialogFrame(QWidget& window);
 
 // Dragging the frame leaves the window at `size`: that is the smallest size, and the size may
 // change only in steps larger than any screen. A maximised window fills the screen all the same

@@ -484,39 +484,4 @@ bool AnswerBoxAccessibleObjectRequest(HWND hwnd, WPARAM wParam, LPARAM lParam, L
     return Answer({hwnd, -1, true}, wParam, lParam, answer);
 }
 
-namespace {
-
-constexpr wchar_t kOriginalProcedure[] = L"vcl.win32.original";
-
-LRESULT CALLBACK SystemBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto original = reinterpret_cast<WNDPROC>(GetPropW(hwnd, kOriginalProcedure));
-    LRESULT answer = 0;
-    if (message == WM_GETOBJECT && AnswerBoxAccessibleObjectRequest(hwnd, wParam, lParam, answer)) return answer;
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-        RemovePropW(hwnd, kOriginalProcedure);
-    }
-    return CallWindowProcW(original, hwnd, message, wParam, lParam);
-}
-
-// A dialog window the system makes for a message box is subclassed as it is made.
-LRESULT CALLBACK WatchBoxCreation(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_CREATEWND) {
-        auto hwnd = reinterpret_cast<HWND>(wParam);
-        if (ClassName(hwnd) == L"#32770" && GetPropW(hwnd, kOriginalProcedure) == nullptr) {
-            const LONG_PTR original = SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SystemBoxProc));
-            SetPropW(hwnd, kOriginalProcedure, reinterpret_cast<HANDLE>(original));
-        }
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-}  // namespace
-
-ReadableSystemBoxes::ReadableSystemBoxes() : hook_(SetWindowsHookExW(WH_CBT, WatchBoxCreation, nullptr, GetCurrentThreadId())) {}
-
-ReadableSystemBoxes::~ReadableSystemBoxes() {
-    if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
-}
-
 }  // namespace vcl::win32

@@ -13,17 +13,4 @@ bool AnswerAccessibleObjectRequest(HWND hwnd, WPARAM wParam, LPARAM lParam, LRES
 // The same for a box whose parts are the system's static and button windows.
 bool AnswerBoxAccessibleObjectRequest(HWND hwnd, WPARAM wParam, LPARAM lParam, LRESULT& answer);
 
-// While it lives, the system's message boxes this thread opens answer a screen reader as the
-// layer's own boxes do (Wine's own answer names neither their text nor their button).
-class ReadableSystemBoxes {
-public:
-    ReadableSystemBoxes();
-    ~ReadableSystemBoxes();
-    ReadableSystemBoxes(const ReadableSystemBoxes&) = delete;
-    ReadableSystemBoxes& operator=(const ReadableSystemBoxes&) = delete;
-
-private:
-    HHOOK hook_;
-};
-
 }  // namespace vcl::win32

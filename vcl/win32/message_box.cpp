@@ -1,5 +1,7 @@
-// The program's boxes: the system's message box for errors, and the information dialog, a
-// modal window of the layer's own with the icon, the text and one "OK" button.
+// The program's boxes on Win32: a dialog of the layer's own with the icon, the text as the
+// neutral side laid it out, and one "OK" button. The information dialog is of the class
+// "TMessageForm"; every other box, the error boxes among them, is of the system's dialog
+// class, as the system's message boxes are. Also what a modal scope asks of the windows.
 #include "vcl/application.h"
 #include "vcl/win32/accessible.h"
 #include "vcl/win32/peers.h"
@@ -12,25 +14,15 @@
 namespace vcl::win32 {
 namespace {
 
-constexpr int kMargin = 12;     // around the icon, the text and the button, at 96 dpi
+constexpr int kMargin = 12;  // around the icon, the text and the button, at 96 dpi
 constexpr int kIconSize = 32;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
-constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME;
+constexpr DWORD kBoxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | DS_MODALFRAME;
+constexpr DWORD kBoxExStyle = WS_EX_DLGMODALFRAME;
+const wchar_t* const kInformationClass = L"TMessageForm";
 
 int Scaled(int pixels) { return MulDiv(pixels, backend::ScreenPixelsPerInch(), 96); }
-
-UINT IconFlag(TMessageIcon icon) {
-    switch (icon) {
-    case TMessageIcon::Information: return MB_ICONINFORMATION;
-    case TMessageIcon::Warning: return MB_ICONWARNING;
-    case TMessageIcon::Error: return MB_ICONERROR;
-    case TMessageIcon::Question: return MB_ICONQUESTION;
-    case TMessageIcon::None: break;
-    }
-    return 0;
-}
 
 HFONT MessageFont() {
     static const HFONT font = [] {
@@ -44,125 +36,74 @@ HFONT MessageFont() {
     return font;
 }
 
-// The text as the box shows it: each line wrapped at a blank (or anywhere, in a word longer
-// than a line) to `widthShare` of the screen's width, and no more lines than half its height
-// holds; what is cut off ends in "…". The system's message box then never outgrows the
-// screen, and a megabyte of text costs it no more than a screenful.
-class BoxText {
-public:
-    explicit BoxText(double widthShare) : dc_(GetDC(nullptr)), old_(SelectObject(dc_, MessageFont())) {
-        const TRect screen = backend::PrimaryScreen();
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(dc_, &metrics);
-        maxWidth_ = std::max(1, static_cast<int>(screen.width * widthShare));
-        maxLines_ = static_cast<size_t>(std::max(1, (screen.height / 2) / std::max<int>(1, metrics.tmHeight)));
+const wchar_t* IconResource(TMessageIcon icon) {
+    switch (icon) {
+    case TMessageIcon::Information: return IDI_ASTERISK;
+    case TMessageIcon::Warning: return IDI_EXCLAMATION;
+    case TMessageIcon::Error: return IDI_HAND;
+    case TMessageIcon::Question: return IDI_QUESTION;
+    case TMessageIcon::None: break;
     }
-    ~BoxText() {
-        SelectObject(dc_, old_);
-        ReleaseDC(nullptr, dc_);
-    }
-    BoxText(const BoxText&) = delete;
-    BoxText& operator=(const BoxText&) = delete;
-
-    std::wstring Wrap(const std::wstring& text) {
-        std::vector<std::wstring> lines;
-        bool more = false;
-        size_t start = 0;
-        while (start <= text.size() && !more) {
-            size_t end = text.find(L"\r\n", start);
-            if (end == std::wstring::npos) end = text.size();
-            more = WrapParagraph(std::wstring_view(text).substr(start, end - start), lines);
-            start = end + 2;
-            more = more || (lines.size() == maxLines_ && start <= text.size());
-        }
-        if (more) lines.back() = Fit(lines.back() + L"\u2026", true);
-        std::wstring result;
-        for (size_t i = 0; i < lines.size(); ++i) result += (i > 0 ? L"\r\n" : L"") + lines[i];
-        return result;
-    }
-
-private:
-    // Appends the paragraph's lines until there are maxLines_; true when some did not fit.
-    bool WrapParagraph(std::wstring_view paragraph, std::vector<std::wstring>& lines) {
-        if (lines.size() == maxLines_) return true;
-        if (paragraph.empty()) {
-            lines.emplace_back();
-            return false;
-        }
-        while (!paragraph.empty()) {
-            if (lines.size() == maxLines_) return true;
-            size_t fit = FitCount(paragraph);
-            if (fit < paragraph.size()) {
-                const size_t blank = paragraph.substr(0, fit + 1).find_last_of(L' ');
-                if (blank != std::wstring_view::npos && blank > 0) fit = blank;
-            }
-            lines.emplace_back(paragraph.substr(0, fit));
-            paragraph.remove_prefix(fit);
-            while (!paragraph.empty() && paragraph.front() == L' ') paragraph.remove_prefix(1);
-        }
-        return false;
-    }
-    // How many characters from the start fit into a line (at least one whole character).
-    size_t FitCount(std::wstring_view text) const {
-        const int length = static_cast<int>(std::min<size_t>(text.size(), static_cast<size_t>(maxWidth_) + 1));
-        int fit = 0;
-        SIZE size{};
-        GetTextExtentExPointW(dc_, text.data(), length, maxWidth_, &fit, nullptr, &size);
-        size_t count = static_cast<size_t>(std::max(1, fit));
-        if (count < text.size() && IS_HIGH_SURROGATE(text[count - 1])) count = count > 1 ? count - 1 : count + 1;
-        return count;
-    }
-    // The line cut from its end until it fits, keeping the ellipsis when it ends in one.
-    std::wstring Fit(std::wstring line, bool ellipsis) const {
-        const size_t keep = ellipsis ? 1 : 0;
-        while (line.size() > keep + 1 && FitCount(line) < line.size()) line.erase(line.size() - keep - 1, 1);
-        return line;
-    }
-
-    HDC dc_;
-    HGDIOBJ old_;
-    int maxWidth_ = 1;
-    size_t maxLines_ = 1;
-};
-
-// The information dialog wraps to half the screen's width; the system's message box wraps
-// again at a narrower width of its own (Wine: less than a quarter of the screen), so its lines
-// are made to fit a fifth.
-constexpr double kDialogWidthShare = 0.5;
-constexpr double kMessageBoxWidthShare = 1.0 / 5;
-
-SIZE WrappedTextSize(const std::wstring& text, int maxWidth) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, MessageFont());
-    RECT r{0, 0, maxWidth, 0};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return {std::min<LONG>(r.right - r.left, maxWidth), r.bottom - r.top};
+    return nullptr;
 }
 
-LRESULT HandleDialogMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+UINT SoundOf(TMessageIcon icon) {
+    switch (icon) {
+    case TMessageIcon::Information: return MB_ICONINFORMATION;
+    case TMessageIcon::Warning: return MB_ICONWARNING;
+    case TMessageIcon::Error: return MB_ICONERROR;
+    case TMessageIcon::Question: return MB_ICONQUESTION;
+    case TMessageIcon::None: break;
+    }
+    return MB_OK;
+}
+
+// The dialog manager answers Enter, Escape and Space on OK, and the close box, with IDOK or
+// IDCANCEL: either closes the box.
+INT_PTR HandleBoxMessage(HWND hwnd, UINT message, WPARAM wParam) {
     switch (message) {
-    case DM_GETDEFID:
-        return MAKELRESULT(IDOK, DC_HASDEFID);
+    case WM_INITDIALOG: return FALSE;  // the box sets the focus itself
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) DestroyWindow(hwnd);
-        return 0;
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
+        return TRUE;
     case WM_CTLCOLORSTATIC:
         SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+        return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+    default: return FALSE;
     }
 }
 
-LRESULT CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+// A screen reader reads the box as a dialog with its text and its button.
+INT_PTR CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT answer = 0;
-    if (message == WM_GETOBJECT && AnswerBoxAccessibleObjectRequest(hwnd, wParam, lParam, answer)) return answer;
-    return Protected(Application, 0, [&] { return HandleDialogMessage(hwnd, message, wParam, lParam); });
+    if (message == WM_GETOBJECT && AnswerBoxAccessibleObjectRequest(hwnd, wParam, lParam, answer)) {
+        SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, answer);
+        return TRUE;
+    }
+    return Protected(Application, FALSE, [&] { return HandleBoxMessage(hwnd, message, wParam); });
+}
+
+// A dialog class: the dialog manager's window procedure and the room it keeps in the window.
+void RegisterInformationClass() {
+    RegisterWindowClass({kInformationClass, DefDlgProcW, nullptr, GetSysColorBrush(COLOR_BTNFACE), DLGWINDOWEXTRA});
+}
+
+// An empty dialog of `className` (nullptr: the system's dialog class), from a template in memory:
+// DLGTEMPLATE, then the menu, the class and the title as strings, each ending in 0.
+HWND MakeEmptyDialog(HWND owner, const wchar_t* className, const std::wstring& caption) {
+    std::vector<WORD> bytes(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
+    auto* head = reinterpret_cast<DLGTEMPLATE*>(bytes.data());
+    head->style = kBoxStyle;
+    head->dwExtendedStyle = kBoxExStyle;
+    bytes.push_back(0);  // no menu
+    for (const wchar_t* c = className; c != nullptr && *c != 0; ++c) bytes.push_back(static_cast<WORD>(*c));
+    bytes.push_back(0);
+    for (wchar_t c : caption) bytes.push_back(static_cast<WORD>(c));
+    bytes.push_back(0);
+    head = reinterpret_cast<DLGTEMPLATE*>(bytes.data());
+    HWND dialog = CreateDialogIndirectParamW(Instance(), head, owner, BoxProc, 0);
+    if (dialog == nullptr) throw EOutOfResources("Fehler beim Erzeugen eines Fensters");
+    return dialog;
 }
 
 HWND Child(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, RECT r, int id) {
@@ -172,100 +113,212 @@ HWND Child(HWND parent, const wchar_t* className, const wchar_t* text, DWORD sty
     return hwnd;
 }
 
-// Builds the dialog, centred on the primary screen, and returns it shown, with the focus on OK.
-HWND MakeInformationDialog(HWND owner, const std::wstring& caption, const std::wstring& text) {
-    RegisterWindowClass({L"TMessageForm", DialogProc, nullptr, GetSysColorBrush(COLOR_BTNFACE)});
-    const TRect screen = backend::PrimaryScreen();
-    const int margin = Scaled(kMargin);
-    const int icon = Scaled(kIconSize);
-    const SIZE textSize = WrappedTextSize(text, std::max(1, screen.width / 2));
-    const int buttonWidth = Scaled(kButtonWidth);
-    const int buttonHeight = Scaled(kButtonHeight);
-    const int clientWidth = std::max<int>(margin + icon + margin + textSize.cx + margin, margin + buttonWidth + margin);
-    const int bodyHeight = std::max<int>(icon, textSize.cy);
-    const int clientHeight = margin + bodyHeight + margin + buttonHeight + margin;
-
-    RECT outer{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&outer, kDialogStyle, FALSE, kDialogExStyle);
-    const TSize outerSize{outer.right - outer.left, outer.bottom - outer.top};
-    const TPoint at = CentredTopLeft(screen, outerSize);
-    HWND dialog = CreateWindowExW(kDialogExStyle, L"TMessageForm", caption.c_str(), kDialogStyle, at.x, at.y, outerSize.width,
-                                  outerSize.height, owner, nullptr, Instance(), nullptr);
-    if (dialog == nullptr) throw EOutOfResources("Fehler beim Erzeugen eines Fensters");
-
-    HWND iconWindow = Child(dialog, L"STATIC", L"", SS_ICON, RECT{margin, margin, margin + icon, margin + icon}, -1);
-    SendMessageW(iconWindow, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_ASTERISK))), 0);
-    const int textLeft = margin + icon + margin;
-    Child(dialog, L"STATIC", text.c_str(), SS_LEFT | SS_NOPREFIX,
-          RECT{textLeft, margin, textLeft + textSize.cx, margin + textSize.cy}, -1);
-    const int buttonLeft = (clientWidth - buttonWidth) / 2;
-    const int buttonTop = margin + bodyHeight + margin;
-    HWND ok = Child(dialog, L"BUTTON", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP,
-                    RECT{buttonLeft, buttonTop, buttonLeft + buttonWidth, buttonTop + buttonHeight}, IDOK);
-    ShowWindow(dialog, SW_SHOW);
-    SetForegroundWindow(dialog);
-    SetFocus(ok);
-    return dialog;
+TSize FrameSize() {
+    RECT outer{0, 0, 0, 0};
+    AdjustWindowRectEx(&outer, kBoxStyle, FALSE, kBoxExStyle);
+    return {outer.right - outer.left, outer.bottom - outer.top};
 }
 
-// The dialog's own loop: the dialog manager gives Enter, Escape and Space to OK.
-void RunModal(HWND dialog) {
-    MSG message;
-    while (IsWindow(dialog)) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got <= 0) {
-            PostQuitMessage(static_cast<int>(message.wParam));  // the outer loop ends as well
-            DestroyWindow(dialog);
-            return;
-        }
-        if (IsDialogMessageW(dialog, &message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+// Measures in the message font the way the box's text control draws a line (tabs expanded).
+class MessageFontDc {
+public:
+    MessageFontDc() : dc_(GetDC(nullptr)), old_(SelectObject(dc_, MessageFont())) {}
+    ~MessageFontDc() {
+        SelectObject(dc_, old_);
+        ReleaseDC(nullptr, dc_);
     }
-}
+    MessageFontDc(const MessageFontDc&) = delete;
+    MessageFontDc& operator=(const MessageFontDc&) = delete;
+
+    int LineHeight() const {
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc_, &metrics);
+        return metrics.tmHeight;
+    }
+    int Width(std::string_view line) const {
+        const std::wstring text = Widen(line);
+        RECT r{0, 0, 0, 0};
+        DrawTextW(dc_, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+        return r.right - r.left;
+    }
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+class MessageBoxPeer : public TMessageBoxPeer {
+public:
+    MessageBoxPeer(const std::string& caption, TMessageIcon icon, HWND owner) : icon_(icon), captionWidth_(CaptionWidth(Widen(caption))) {
+        const wchar_t* className = nullptr;
+        systemClass_ = icon != TMessageIcon::Information;
+        if (!systemClass_) {
+            RegisterInformationClass();
+            className = kInformationClass;
+        }
+        dialog_ = MakeEmptyDialog(owner, className, Widen(caption));
+    }
+    ~MessageBoxPeer() override {
+        if (IsWindow(dialog_)) DestroyWindow(dialog_);
+    }
+    MessageBoxPeer(const MessageBoxPeer&) = delete;
+    MessageBoxPeer& operator=(const MessageBoxPeer&) = delete;
+
+    TSize Chrome() const override {
+        const TSize frame = FrameSize();
+        return {3 * Scaled(kMargin) + IconWidth() + frame.width, 3 * Scaled(kMargin) + Scaled(kButtonHeight) + frame.height};
+    }
+    int LineHeight() const override { return dc_.LineHeight(); }
+    int TextWidth(std::string_view line) const override { return dc_.Width(line); }
+
+    // The icon, the lines in a text control that wraps nothing itself, and OK centred below.
+    void SetLines(const TMessageLayout& layout) override {
+        const int margin = Scaled(kMargin);
+        const int icon = IconWidth();
+        const int buttonWidth = Scaled(kButtonWidth);
+        const int buttonHeight = Scaled(kButtonHeight);
+        const int textLeft = icon > 0 ? margin + icon + margin : margin;
+        client_.width = std::max({textLeft + layout.size.width + margin, margin + buttonWidth + margin, captionWidth_});
+        const int bodyHeight = std::max(icon, layout.size.height);
+        client_.height = margin + bodyHeight + margin + buttonHeight + margin;
+        if (icon > 0) {
+            HWND iconWindow = Child(dialog_, L"STATIC", L"", SS_ICON, RECT{margin, margin, margin + icon, margin + icon}, -1);
+            SendMessageW(iconWindow, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, IconResource(icon_))), 0);
+        }
+        std::wstring shown;
+        for (const TMessageLine& line : layout.lines) shown += (&line == &layout.lines.front() ? L"" : L"\r\n") + Widen(line.text);
+        const auto addText = [&] {
+            Child(dialog_, L"STATIC", shown.c_str(), SS_LEFTNOWORDWRAP | SS_NOPREFIX,
+                  RECT{textLeft, margin, textLeft + layout.size.width, margin + layout.size.height}, -1);
+        };
+        // A screen reader reads the children in the order they were made: the information
+        // dialog its text before OK, a box of the system's class OK before its text, as the
+        // system's own message box has them.
+        if (systemClass_) AddOk();
+        addText();
+        if (!systemClass_) AddOk();
+    }
+
+    void CentreOn(const TRect& screen) override {
+        const TSize frame = FrameSize();
+        const TSize outer{client_.width + frame.width, client_.height + frame.height};
+        const TPoint at = CentredTopLeft(screen, outer);
+        SetWindowPos(dialog_, nullptr, at.x, at.y, outer.width, outer.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    // The box's own loop: the dialog manager gives Enter, Escape and Space to OK.
+    void RunModal() override {
+        if (icon_ != TMessageIcon::None) MessageBeep(SoundOf(icon_));
+        ShowWindow(dialog_, SW_SHOW);
+        SetForegroundWindow(dialog_);
+        SetFocus(ok_);
+        MSG message;
+        while (IsWindow(dialog_)) {
+            const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+            if (got <= 0) {
+                PostQuitMessage(static_cast<int>(message.wParam));  // the outer loop ends as well
+                return;
+            }
+            if (IsDialogMessageW(dialog_, &message)) continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+
+private:
+    void AddOk() {
+        const int margin = Scaled(kMargin);
+        const int buttonWidth = Scaled(kButtonWidth);
+        const int buttonHeight = Scaled(kButtonHeight);
+        const int buttonLeft = (client_.width - buttonWidth) / 2;
+        const int buttonTop = client_.height - margin - buttonHeight;
+        ok_ = Child(dialog_, L"BUTTON", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP,
+                    RECT{buttonLeft, buttonTop, buttonLeft + buttonWidth, buttonTop + buttonHeight}, IDOK);
+    }
+
+    int IconWidth() const { return icon_ != TMessageIcon::None ? Scaled(kIconSize) : 0; }
+
+    // The client width a title bar needs for the whole caption beside its icon and close box.
+    static int CaptionWidth(const std::wstring& caption) {
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return 0;
+        HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+        HDC dc = GetDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, font);
+        RECT r{0, 0, 0, 0};
+        DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+        DeleteObject(font);
+        return (r.right - r.left) + GetSystemMetrics(SM_CXSMICON) + 2 * GetSystemMetrics(SM_CXSIZE) + Scaled(kMargin);
+    }
+
+    TMessageIcon icon_;
+    int captionWidth_;
+    bool systemClass_ = true;
+    HWND dialog_ = nullptr;
+    HWND ok_ = nullptr;
+    TSize client_;
+    MessageFontDc dc_;
+};
 
 BOOL CALLBACK CollectEnabledWindow(HWND hwnd, LPARAM list) {
-    if (IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+    if (IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
+        reinterpret_cast<std::vector<backend::TWindowId>*>(list)->push_back(reinterpret_cast<backend::TWindowId>(hwnd));
+    }
     return TRUE;
 }
 
+HWND HwndOf(backend::TWindowId id) {
+    HWND hwnd = reinterpret_cast<HWND>(id);
+    return id != 0 && IsWindow(hwnd) ? hwnd : nullptr;
+}
+
 }  // namespace
-
-ModalScope::ModalScope() : active_(GetActiveWindow()) {
-    EnumThreadWindows(GetCurrentThreadId(), CollectEnabledWindow, reinterpret_cast<LPARAM>(&disabled_));
-    for (HWND hwnd : disabled_) EnableWindow(hwnd, FALSE);
-}
-
-ModalScope::~ModalScope() {
-    for (HWND hwnd : disabled_) {
-        if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);
-    }
-    if (active_ != nullptr && IsWindow(active_)) SetActiveWindow(active_);
-}
-
-void ShowInformationDialog(const std::string& caption, const std::string& text) {
-    ModalScope modal;
-    HWND owner = modal.Active() != nullptr ? modal.Active() : nullptr;
-    RunModal(MakeInformationDialog(owner, Widen(caption), BoxText(kDialogWidthShare).Wrap(WithWindowsLineBreaks(Widen(text)))));
-}
-
 }  // namespace vcl::win32
 
 namespace vcl::backend {
 
-int ShowMessageBox(const std::string& caption, const std::string& text, TMessageIcon icon) {
-    constexpr int kOk = 1;  // every way of closing a box with only OK gives mrOk
-    if (icon == TMessageIcon::Information) {
-        win32::ShowInformationDialog(caption, text);
-        return kOk;
-    }
-    win32::ModalScope modal;
-    UINT flags = MB_OK | win32::IconFlag(icon);
-    if (modal.Active() == nullptr) flags |= MB_TASKMODAL;  // the start-up box has no owner
-    const std::wstring shown = win32::BoxText(win32::kMessageBoxWidthShare).Wrap(win32::WithWindowsLineBreaks(win32::Widen(text)));
-    const win32::ReadableSystemBoxes readable;
-    MessageBoxW(modal.Active(), shown.c_str(), win32::Widen(caption).c_str(), flags);
-    return kOk;
+std::vector<TWindowId> ShownEnabledWindows() {
+    std::vector<TWindowId> windows;
+    EnumThreadWindows(GetCurrentThreadId(), win32::CollectEnabledWindow, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+void SetWindowEnabled(TWindowId window, bool enabled) {
+    if (HWND hwnd = win32::HwndOf(window)) EnableWindow(hwnd, enabled ? TRUE : FALSE);
+}
+
+TFocusPlace FocusPlace() {
+    return {reinterpret_cast<TWindowId>(GetActiveWindow()), reinterpret_cast<TWindowId>(GetFocus())};
+}
+
+// A form that becomes active gives the focus to the control that had it by itself; the focus
+// is set here as well for a window that does not.
+void GiveFocusBack(const TFocusPlace& place) {
+    HWND window = win32::HwndOf(place.window);
+    if (window == nullptr) return;
+    SetActiveWindow(window);
+    HWND control = win32::HwndOf(place.control);
+    if (control != nullptr && (control == window || IsChild(window, control))) SetFocus(control);
+}
+
+TRect ScreenOf(TWindowId window) {
+    HWND hwnd = win32::HwndOf(window);
+    HMONITOR monitor = hwnd != nullptr ? MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY)
+                                       : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitor, &info)) return PrimaryScreen();
+    const RECT& r = info.rcMonitor;
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+// The text is laid out on the neutral side and comes as lines (SetLines).
+std::unique_ptr<TMessageBoxPeer> CreateMessageBoxPeer(const std::string& caption, const std::string&,
+                                                      TMessageIcon icon, TWindowId owner) {
+    return std::make_unique<win32::MessageBoxPeer>(caption, icon, win32::HwndOf(owner));
 }
 
 }  // namespace vcl::backend

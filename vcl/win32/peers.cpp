@@ -176,16 +176,28 @@ void WindowPeer::PlaceInParent(TControlPeer* parent) {
     }
 }
 
+// A window is made visible and enabled as its control is (CreationStyle); the rest follows.
 void WindowPeer::ApplyAll() {
-    MoveWindow(hwnd_, bounds_.left, bounds_.top, bounds_.width, bounds_.height, FALSE);
+    PlaceWindow(FALSE);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(font_)), FALSE);
-    EnableWindow(hwnd_, enabled_);
-    ShowWindow(hwnd_, visible_ ? SW_SHOWNA : SW_HIDE);
+}
+
+DWORD WindowPeer::CreationStyle() const {
+    return WS_CHILD | WS_CLIPSIBLINGS | (visible_ ? WS_VISIBLE : 0) | (enabled_ ? 0 : WS_DISABLED) | TabStopStyle(focusMode_);
 }
 
 void WindowPeer::ApplyBounds(const TRect& bounds) {
     bounds_ = bounds;
-    if (hwnd_ != nullptr) MoveWindow(hwnd_, bounds.left, bounds.top, bounds.width, bounds.height, TRUE);
+    if (hwnd_ != nullptr) PlaceWindow(TRUE);
+}
+
+// While its form is being laid out, a window is placed once, when the form's size is known:
+// each move of a window is a round trip to the window server and a handful of messages, and
+// the layout moves every control several times (left, top, width, height, the scaling).
+void WindowPeer::PlaceWindow(BOOL repaint) {
+    FormPeer* form = FormOf(hwnd_);
+    if (form != nullptr && form != this && form->PlaceLater(this)) return;
+    MoveWindow(hwnd_, bounds_.left, bounds_.top, bounds_.width, bounds_.height, repaint);
 }
 
 void WindowPeer::ApplyVisible(bool visible) {
@@ -243,6 +255,7 @@ void FormPeer::SetFixedClientSize(TSize size) {
     RECT r{0, 0, size.width, size.height};
     AdjustWindowRectEx(&r, kFormStyle, FALSE, kFormExStyle);
     SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceChildren();  // the layout is done
 }
 
 // A maximised window keeps the size and place it comes back to when restored: that is the
@@ -274,6 +287,7 @@ void FormPeer::MoveTo(TPoint where) {
 }
 
 void FormPeer::Show(TShowMode mode) {
+    PlaceChildren();
     ShowApplicationWindow();
     switch (mode) {
     case TShowMode::MinimizedNoActivate:
@@ -296,7 +310,20 @@ bool FormPeer::ShownAndEnabled() const { return IsWindowVisible(hwnd_) && IsWind
 // Tab and the arrow keys move the focus by the layer's own walk along its tab list.
 void FormPeer::SetTabOrder(const std::vector<TWinControlPeer*>&) {}
 
+bool FormPeer::PlaceLater(WindowPeer* peer) {
+    if (!layingOut_) return false;
+    if (std::find(unplaced_.begin(), unplaced_.end(), peer) == unplaced_.end()) unplaced_.push_back(peer);
+    return true;
+}
+
+void FormPeer::PlaceChildren() {
+    layingOut_ = false;
+    for (WindowPeer* peer : unplaced_) peer->PlaceWindow(FALSE);
+    unplaced_.clear();
+}
+
 void FormPeer::Forget(WindowPeer* peer) {
+    unplaced_.erase(std::remove(unplaced_.begin(), unplaced_.end(), peer), unplaced_.end());
     if (pendingFocus_ == peer) pendingFocus_ = nullptr;
 }
 
@@ -375,7 +402,7 @@ bool FormPeer::IsMainForm() const { return Application != nullptr && Application
 PanelPeer::PanelPeer(TPanel& panel) : Windowed(panel) { RegisterWindowClass({L"TPanel", OwnClassProc}); }
 
 void PanelPeer::MakeHandle(HWND parent) {
-    CreateWindowExW(0, L"TPanel", L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent, nullptr, Instance(), static_cast<WindowPeer*>(this));
+    CreateWindowExW(0, L"TPanel", L"", CreationStyle() & ~WS_TABSTOP, 0, 0, 0, 0, parent, nullptr, Instance(), static_cast<WindowPeer*>(this));
 }
 
 void PanelPeer::SetCaption(const std::string& caption) {
@@ -409,7 +436,7 @@ LRESULT PanelPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 EditPeer::EditPeer(TEdit& edit) : Windowed(edit) { color_ = clWindow; }
 
 void EditPeer::MakeHandle(HWND parent) {
-    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | ES_LEFT | ES_AUTOHSCROLL | TabStopStyle(focusMode_) | (readOnly_ ? ES_READONLY : 0);
+    const DWORD style = CreationStyle() | ES_LEFT | ES_AUTOHSCROLL | (readOnly_ ? ES_READONLY : 0);
     HWND hwnd = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text_.c_str(), style, 0, 0, 0, 0, parent, nullptr, Instance(), nullptr);
     if (hwnd == nullptr) return;
     Attach(hwnd);
@@ -458,7 +485,7 @@ LRESULT EditPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 ButtonPeer::ButtonPeer(TBitBtn& button) : Windowed(button), button_(button) {}
 
 void ButtonPeer::MakeHandle(HWND parent) {
-    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | BS_OWNERDRAW | TabStopStyle(focusMode_);
+    const DWORD style = CreationStyle() | BS_OWNERDRAW;
     HWND hwnd = CreateWindowExW(0, L"BUTTON", caption_.c_str(), style, 0, 0, 0, 0, parent, nullptr, Instance(), nullptr);
     if (hwnd == nullptr) return;
     Attach(hwnd);

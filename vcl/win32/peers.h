@@ -71,11 +71,15 @@ public:
 
     void TakeFocus();
     bool HasFocus() const;
+    // Moves the window to its bounds, now or, while its form is laid out, when that is done.
+    void PlaceWindow(BOOL repaint);
 
 protected:
     // Makes the handle as a child of parent and Attach()es it; the properties follow.
     virtual void MakeHandle(HWND) {}
     void PlaceInParent(TControlPeer* parent);
+    // WS_CHILD and what the control's visibility, enabled state and focus mode ask for.
+    DWORD CreationStyle() const;
     void Subclass();
     LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
     void PaintChildren(HDC dc, const RECT& update);
@@ -172,6 +176,9 @@ public:
     void SetTabOrder(const std::vector<TWinControlPeer*>& order) override;
 
     void FocusWhenActive(WindowPeer* peer);
+    // While the form is laid out (until its client size is set or it is shown), its children
+    // are placed only then: true when `peer` is to wait.
+    bool PlaceLater(WindowPeer* peer);
     void Forget(WindowPeer* peer);
     bool IsMainForm() const;
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -179,8 +186,12 @@ public:
 private:
     LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
 
+    void PlaceChildren();
+
     TCustomForm& form_;
     WindowPeer* pendingFocus_ = nullptr;
+    bool layingOut_ = true;
+    std::vector<WindowPeer*> unplaced_;
 };
 
 class PanelPeer : public Windowed<TCaptionPeer> {

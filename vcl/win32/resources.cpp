@@ -12,6 +12,7 @@ void RegisterWindowClass(const WindowClass& windowClass) {
     if (GetClassInfoExW(Instance(), windowClass.name, &info)) return;
     info.cbSize = sizeof info;
     info.lpfnWndProc = windowClass.procedure;
+    info.cbWndExtra = windowClass.windowExtra;
     info.hInstance = Instance();
     info.hIcon = windowClass.icon;
     info.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));

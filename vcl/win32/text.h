@@ -11,8 +11,4 @@ namespace vcl::win32 {
 using utf16::Narrow;
 using utf16::Widen;
 
-// A text whose line breaks are CR, CR LF or a lone LF, with every break written as CR LF, the
-// form Win32's static and message-box texts break at.
-std::wstring WithWindowsLineBreaks(std::wstring_view text);
-
 }  // namespace vcl::win32

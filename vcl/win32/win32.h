@@ -25,6 +25,7 @@ struct WindowClass {
     WNDPROC procedure;
     HICON icon = nullptr;
     HBRUSH background = nullptr;
+    int windowExtra = 0;  // bytes kept in each window (DLGWINDOWEXTRA for a dialog class)
 };
 void RegisterWindowClass(const WindowClass& windowClass);
 
@@ -72,23 +73,5 @@ TKeyPress KeyDownOf(WPARAM key, LPARAM flags);
 bool PreTranslateKey(const MSG& message);
 // One message through the loop's steps: the keyboard step, then translated and dispatched.
 void ProcessMessage(const MSG& message);
-
-// Every visible and enabled top-level window of the program is disabled while a box is up;
-// afterwards they are enabled again and the window active before is active again.
-class ModalScope {
-public:
-    ModalScope();
-    ~ModalScope();
-    ModalScope(const ModalScope&) = delete;
-    ModalScope& operator=(const ModalScope&) = delete;
-    HWND Active() const { return active_; }
-
-private:
-    HWND active_;
-    std::vector<HWND> disabled_;
-};
-
-// The information dialog: the layer's own modal window, centred, one "OK" button.
-void ShowInformationDialog(const std::string& caption, const std::string& text);
 
 }  // namespace vcl::win32

@@ -172,9 +172,7 @@ BOOL CALLBACK AddType(HMODULE module, LPWSTR type, LONG_PTR list) {
 }
 
 TEST(Resources, EveryResourceIsGermanAndTheBatchConverterHasNoPictures) {
-    // Appended, not "/" + std::to_string(...): GCC 12 reports a false -Wrestrict for that at -O3.
-    std::string german(1, '/');
-    german += std::to_string(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN));
+    const std::string german = "/" + std::to_string(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN));
     for (const ProgramCase& c : kPrograms) {
         HMODULE module = LoadLibraryExW(Wide(c.path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
         ASSERT_NE(module, nullptr) << c.path;
