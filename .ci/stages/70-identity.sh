@@ -11,8 +11,9 @@ trap 'rm -rf "$work"' EXIT
 step() { echo "--- $*"; }
 die() { echo "FAIL: $*" >&2; exit 1; }
 
-maker="Beispiel Rechenwerk GmbH" year=2031 contact=kasse@beispiel.test
-homepage=https://beispiel.test/kurswandler/ app_id=test.beispiel.Kurswandler
+# Another reserved example domain than the defaults' example.org.
+maker="Beispiel Rechenwerk GmbH" year=2031 contact=kasse@rechenwerk.example.net
+homepage=https://rechenwerk.example.net/kurswandler/ app_id=net.example.rechenwerk.Kurswandler
 values=(-DKW_MAKER="$maker" -DKW_COPYRIGHT_YEAR=$year -DKW_CONTACT=$contact -DKW_HOMEPAGE=$homepage -DKW_APP_ID=$app_id)
 # What the defaults would leave behind.
 defaults='Kurswandler-Projekt|example\.org|org\.example'

@@ -27,15 +27,27 @@ trap 'rm -rf "$work"' EXIT
 
 die() { echo "FAIL: $*" >&2; exit 1; }
 # Every file and folder of drive C:, with the size of each file, and the registry without the
-# times Wine keeps beside each key and the driver dates it writes anew whenever it starts.
+# times Wine keeps beside each key and without the devices, which Wine writes anew as it starts.
 snapshot() {
   (cd "$drive" && find . -printf '%y %s %p\n' | LC_ALL=C sort)
   for hive in system.reg user.reg userdef.reg; do
-    sed -e '/^#time=/d' -e '/^"DriverDate\(Data\)\?"=/d' -e 's/^\(\[.*\]\) [0-9]*$/\1/' "$WINEPREFIX/$hive"
+    sed -e '/^#time=/d' -e 's/^\(\[.*\]\) [0-9]*$/\1/' "$WINEPREFIX/$hive" |
+      awk '/^\[/ { devices = ($0 ~ /^\[(System\\\\CurrentControlSet\\\\(Control\\\\(Class|DeviceClasses|Video)|Enum)|Hardware)/) }
+           !devices'
   done
 }
 entry() { wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"; }
 
+# Windows Installer's own cache folder and registry keys, which every Windows has and Wine
+# makes at its first msiexec: made here first, so that only what the package adds is compared.
+wineserver -w
+mkdir -p "$drive/windows/Installer"
+for installer_key in 'Software\Classes\Installer\Features' 'Software\Classes\Installer\Products' \
+    'Software\Classes\Installer\UpgradeCodes' 'Software\Microsoft\Windows\CurrentVersion\Installer\UpgradeCodes' \
+    'Software\Microsoft\Windows\CurrentVersion\Installer\UserData\S-1-5-18\Components' \
+    'Software\Microsoft\Windows\CurrentVersion\Installer\UserData\S-1-5-18\Products'; do
+  wine reg add "HKLM\\$installer_key" /f >/dev/null 2>&1
+done
 wineserver -w
 [ ! -e "$installed" ] || die "$installed is there before the installation"
 snapshot >"$work/before"
