@@ -2,6 +2,7 @@
 // errors in a click handler.
 #include "kw_test.h"
 #include "conversion/exceptions.h"
+#include "vcl/accessibility.h"
 #include "vcl/buttons.h"
 
 using namespace vcl;
@@ -98,6 +99,39 @@ private slots:
         if (glyphHeight > 0 && inset > 1) {
             QVERIFY(layout.focus.top < layout.glyph.top);
             QVERIFY(layout.focus.Bottom() - 1 >= layout.glyph.Bottom());
+        }
+    }
+
+    // What a screen reader is told of a button: its caption without marks and outer blanks,
+    // and Alt with its accelerator unless a button made before it takes that key; a button
+    // that cannot take the focus takes no key from the ones after it.
+    void buttonsAreReadByCaptionAndShortcut_data() {
+        QTest::addColumn<bool>("convertEnabled");
+        QTest::addColumn<QString>("informationShortcut");
+        QTest::newRow("the convert button takes Alt+I") << true << "";
+        QTest::newRow("disabled, it leaves Alt+I") << false << "Alt+I";
+    }
+    void buttonsAreReadByCaptionAndShortcut() {
+        QFETCH(bool, convertEnabled);
+        QFETCH(QString, informationShortcut);
+        TForm form(app_.get());
+        std::vector<TBitBtn*> buttons;
+        for (const char* caption : {" $ &in \u20AC", "&Information", "&Schlie\u00DFen", "Ohne"}) {
+            auto* button = new TBitBtn(&form);
+            button->SetParent(&form);
+            button->SetCaption(caption);
+            buttons.push_back(button);
+        }
+        buttons[0]->SetEnabled(convertEnabled);
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(Widget(&form)));
+        const QString names[] = {"$ in \u20AC", "Information", "Schlie\u00DFen", "Ohne"};
+        const QString shortcuts[] = {"Alt+I", informationShortcut, "Alt+S", ""};
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            const TAccessibleFacts facts = AccessibleFactsOf(*buttons[i]);
+            QVERIFY(facts.role == TAccessibleRole::Button);
+            QCOMPARE(QString::fromStdString(facts.name), names[i]);
+            QCOMPARE(QString::fromStdString(facts.shortcut), shortcuts[i]);
         }
     }
 
