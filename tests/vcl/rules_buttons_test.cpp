@@ -1,6 +1,7 @@
 // Glyph buttons: where they draw, the accelerator marks, the caption rule of the kinds and
 // activation by kind.
 #include "rules_fixture.h"
+#include "vcl/accessibility.h"
 
 namespace vcl::fake {
 namespace {
@@ -131,6 +132,32 @@ TEST_F(Buttons, ActivationByKind) {
         RunPosted();
         EXPECT_EQ(App().Terminated(), c.closes) << c.kind;
         EXPECT_TRUE(PeerOf(form).shown) << c.kind << ": the window stays up until the loop has ended";
+    }
+}
+
+// What a screen reader is told of a button: its caption without marks and outer blanks, and Alt
+// with its accelerator unless a button made before it takes that key; a button that cannot take
+// the focus takes no key from the ones after it.
+TEST_F(Buttons, AreReadByCaptionAndShortcut) {
+    for (bool convertEnabled : {true, false}) {
+        TForm form(&App());
+        std::vector<TBitBtn*> buttons;
+        for (const char* caption : {" $ &in €", "&Information", "&Schließen", "Ohne"}) {
+            auto* button = new TBitBtn(&form);
+            button->SetParent(&form);
+            button->SetCaption(caption);
+            buttons.push_back(button);
+        }
+        buttons[0]->SetEnabled(convertEnabled);
+        form.Show();
+        const char* names[] = {"$ in €", "Information", "Schließen", "Ohne"};
+        const char* shortcuts[] = {"Alt+I", convertEnabled ? "" : "Alt+I", "Alt+S", ""};
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            const TAccessibleFacts facts = AccessibleFactsOf(*buttons[i]);
+            EXPECT_EQ(facts.role, TAccessibleRole::Button) << i;
+            EXPECT_EQ(facts.name, names[i]) << i;
+            EXPECT_EQ(facts.shortcut, shortcuts[i]) << i << (convertEnabled ? "" : ", the convert button disabled");
+        }
     }
 }
 

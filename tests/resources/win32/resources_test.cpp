@@ -158,10 +158,14 @@ TEST(Resources, EachProgramNamesItselfItsMakerAndVersionOnePointZero) {
     }
 }
 
-// Every resource of the module, as "type/name/language" texts.
+// Every resource of the module: "type/name" and its language.
+struct FoundResource {
+    std::string type_and_name;
+    WORD language;
+};
 BOOL CALLBACK AddLanguage(HMODULE, LPCWSTR type, LPCWSTR name, WORD language, LONG_PTR list) {
-    auto* found = reinterpret_cast<std::vector<std::string>*>(list);
-    found->push_back(ResourceName(type) + "/" + ResourceName(name) + "/" + std::to_string(language));
+    auto* found = reinterpret_cast<std::vector<FoundResource>*>(list);
+    found->push_back({ResourceName(type) + "/" + ResourceName(name), language});
     return TRUE;
 }
 BOOL CALLBACK AddName(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR list) {
@@ -172,18 +176,18 @@ BOOL CALLBACK AddType(HMODULE module, LPWSTR type, LONG_PTR list) {
 }
 
 TEST(Resources, EveryResourceIsGermanAndTheBatchConverterHasNoPictures) {
-    const std::string german = "/" + std::to_string(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN));
+    constexpr WORD kGerman = MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN);
     for (const ProgramCase& c : kPrograms) {
         HMODULE module = LoadLibraryExW(Wide(c.path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
         ASSERT_NE(module, nullptr) << c.path;
-        std::vector<std::string> found;
+        std::vector<FoundResource> found;
         EnumResourceTypesW(module, AddType, reinterpret_cast<LONG_PTR>(&found));
         EXPECT_GE(found.size(), 4u) << c.path << ": icon, its group, version and manifest at least";
         bool has_photograph = false, has_glyph = false;
-        for (const std::string& resource : found) {
-            EXPECT_TRUE(resource.ends_with(german)) << c.path << ": " << resource;
-            has_photograph = has_photograph || resource.starts_with("10/GELD/");
-            has_glyph = has_glyph || resource.starts_with("2/BB");
+        for (const FoundResource& resource : found) {
+            EXPECT_EQ(resource.language, kGerman) << c.path << ": " << resource.type_and_name;
+            has_photograph = has_photograph || resource.type_and_name == "10/GELD";
+            has_glyph = has_glyph || resource.type_and_name.starts_with("2/BB");
         }
         EXPECT_EQ(has_photograph, c.has_pictures) << c.path;
         EXPECT_EQ(has_glyph, c.has_pictures) << c.path;
