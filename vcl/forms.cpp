@@ -1,8 +1,10 @@
 #include "vcl/forms.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "vcl/application.h"
 #include "vcl/seams.h"
@@ -104,6 +106,25 @@ namespace {
 
 int BlanksIn(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), ' ')); }
 
+// Once a stretch has been drawn, the measured widths show how the toolkit realises it, and a
+// change of the blank spacing alone needs no new face: the spacing (within -2..2 in all) after
+// which the label missing most misses least, where that is within what it may miss and less
+// than now; otherwise no change.
+TStandInFit SpacingAlone(const std::vector<TWidthSample>& samples, int spacingNow) {
+    TStandInFit best;
+    int bestMiss = std::min(WidthMiss(samples), 1000 + 1);
+    for (const int spacing : {-1, 1, -2, 2}) {
+        if (std::abs(spacingNow + spacing) > 2) continue;
+        std::vector<TWidthSample> spaced = samples;
+        for (TWidthSample& sample : spaced) sample.measured += sample.blanks * spacing;
+        if (const int miss = WidthMiss(spaced); miss < bestMiss) {
+            best = {100, spacing};
+            bestMiss = miss;
+        }
+    }
+    return best;
+}
+
 // Draws the labels in the face at the stretch and with the blank spacing, or, with
 // `labels` false, every other control in it at the stretch.
 void DrawFaceAs(TWinControl& parent, const std::string& face, const TFont& drawn, bool labels) {
@@ -125,7 +146,8 @@ void DrawFaceAs(TWinControl& parent, const std::string& face, const TFont& drawn
 // A face that stands in for a missing one is stretched, and its labels' blanks spaced, until
 // the auto-sized labels written in it have their designed widths again (StandInFit). The
 // toolkit may draw a stretch wider or narrower than asked, so the labels are measured again
-// after each change, a few times, and the best kept; then every other control in the face, at
+// after each change, a few times, and the best kept (after the first, a change of the blank
+// spacing alone is preferred where it suffices: each new stretch loads a face anew); then every other control in the face, at
 // every size, takes that stretch, once (each font a field is given is one it lays out anew).
 void TCustomForm::FitStandInFaces() {
     std::map<std::string, std::vector<TLabel*>> faces;
@@ -143,7 +165,9 @@ void TCustomForm::FitStandInFaces() {
         TFont best = drawn;
         int bestMiss = WidthMiss(samples());
         for (int round = 0; round < 4; ++round) {
-            const TStandInFit change = StandInFit(drawn, samples());
+            const std::vector<TWidthSample> measured = samples();
+            TStandInFit change = round > 0 ? SpacingAlone(measured, drawn.blankSpacing) : TStandInFit{};
+            if (change == TStandInFit{}) change = StandInFit(drawn, measured);
             if (change == TStandInFit{}) break;
             drawn.stretch = std::clamp(MulDiv(drawn.stretch, change.stretch, 100), 50, 150);
             drawn.blankSpacing = std::clamp(drawn.blankSpacing + change.blankSpacing, -2, 2);
