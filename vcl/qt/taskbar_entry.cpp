@@ -62,9 +62,13 @@ struct Property {
     std::vector<uint8_t> bytes;
 };
 
-Property Read(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name) {
+// Properties asked for first and collected after cost one wait for the server together.
+xcb_get_property_cookie_t AskFor(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name) {
+    return xcb_get_property(c, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 1u << 24);
+}
+
+Property Collect(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
     Property property;
-    const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 1u << 24);
     xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
     if (reply == nullptr) return property;
     property.type = reply->type;
@@ -74,6 +78,8 @@ Property Read(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name) {
     std::free(reply);
     return property;
 }
+
+Property Read(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name) { return Collect(c, AskFor(c, window, name)); }
 
 void Write(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name, const Property& property) {
     if (property.format == 0) return;
@@ -105,8 +111,8 @@ void AskWindowManager(xcb_connection_t* c, xcb_window_t root, xcb_window_t windo
 
 // Set on a window not yet mapped, beside what Qt puts there, so the window manager reads it
 // with the rest.
-void SkipTaskbarAndPager(xcb_connection_t* c, const Atoms& atoms, xcb_window_t window) {
-    const Property state = Read(c, window, atoms.netWmState);
+// `state`: its _NET_WM_STATE now.
+void SkipTaskbarAndPager(xcb_connection_t* c, const Atoms& atoms, xcb_window_t window, const Property& state) {
     std::vector<uint32_t> list(state.bytes.size() / 4);
     if (!list.empty()) std::memcpy(list.data(), state.bytes.data(), list.size() * 4);
     for (xcb_atom_t skip : {atoms.skipTaskbar, atoms.skipPager})
@@ -120,9 +126,18 @@ public:
     Carrier(xcb_connection_t* connection, QWidget& mainWindow)
         : c_(connection), atoms_(connection), main_(&mainWindow),
           mainId_(static_cast<xcb_window_t>(mainWindow.winId())) {
-        root_ = RootOf(mainId_);
-        SkipTaskbarAndPager(c_, atoms_, mainId_);
-        Make();
+        // All that is read of the main window, asked for at once.
+        const xcb_get_geometry_cookie_t geometry = xcb_get_geometry(c_, mainId_);
+        const xcb_get_property_cookie_t state = AskFor(c_, mainId_, atoms_.netWmState);
+        const xcb_get_property_cookie_t hints = AskFor(c_, mainId_, XCB_ATOM_WM_HINTS);
+        std::vector<std::pair<xcb_atom_t, xcb_get_property_cookie_t>> copied;
+        for (xcb_atom_t atom : {atoms_.netWmIcon, xcb_atom_t{XCB_ATOM_WM_CLASS}, atoms_.wmClientLeader,
+                                xcb_atom_t{XCB_ATOM_WM_CLIENT_MACHINE}})
+            copied.emplace_back(atom, AskFor(c_, mainId_, atom));
+        root_ = RootOf(geometry);
+        SkipTaskbarAndPager(c_, atoms_, mainId_, Collect(c_, state));
+        group_ = WindowGroupIn(Collect(c_, hints));
+        Make(copied);
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
     // The connection is Qt's: it is there as long as the application object is.
@@ -200,14 +215,15 @@ public:
     }
 
 private:
-    xcb_window_t RootOf(xcb_window_t window) const {
-        xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, window), nullptr);
+    xcb_window_t RootOf(xcb_get_geometry_cookie_t geometry) const {
+        xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(c_, geometry, nullptr);
         xcb_window_t root = reply != nullptr ? reply->root : xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
         std::free(reply);
         return root;
     }
 
-    void Make() {
+    // `copied`: the main window's properties the entry takes over, as asked for.
+    void Make(const std::vector<std::pair<xcb_atom_t, xcb_get_property_cookie_t>>& copied) {
         id_ = xcb_generate_id(c_);
         const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE;
         xcb_create_window(c_, XCB_COPY_FROM_PARENT, id_, root_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
@@ -227,9 +243,7 @@ private:
             WriteText(c_, id_, atom, legacyType, legacy.toStdString());
         // The main window's icon, class and client as Qt gave them; no process id, so that
         // nothing takes the entry for a window of the program's own.
-        for (xcb_atom_t atom : {atoms_.netWmIcon, xcb_atom_t{XCB_ATOM_WM_CLASS}, atoms_.wmClientLeader,
-                                xcb_atom_t{XCB_ATOM_WM_CLIENT_MACHINE}})
-            Write(c_, id_, atom, Read(c_, mainId_, atom));
+        for (const auto& [atom, cookie] : copied) Write(c_, id_, atom, Collect(c_, cookie));
         WriteWords(c_, id_, atoms_.wmProtocols, XCB_ATOM_ATOM, {atoms_.wmDeleteWindow, atoms_.wmTakeFocus});
         WriteWords(c_, id_, atoms_.netWmWindowType, XCB_ATOM_ATOM, {atoms_.typeNormal});
         // No frame; it can be minimised and closed.
@@ -240,14 +254,18 @@ private:
         SetInitialState(kNormalState);
     }
 
-    // Takes no focus itself (input false, WM_TAKE_FOCUS): the window manager offers it, and the
-    // entry hands it to the main window.
-    void SetInitialState(uint32_t state) {
-        const Property hints = Read(c_, mainId_, XCB_ATOM_WM_HINTS);
+    // The window group in WM_HINTS; 0 for none. Qt sets it when it makes the window.
+    static uint32_t WindowGroupIn(const Property& hints) {
         uint32_t group = 0;
         if (hints.bytes.size() >= 9 * 4) std::memcpy(&group, hints.bytes.data() + 8 * 4, 4);
+        return group;
+    }
+
+    // Takes no focus itself (input false, WM_TAKE_FOCUS): the window manager offers it, and the
+    // entry hands it to the main window. It is in the main window's group.
+    void SetInitialState(uint32_t state) {
         WriteWords(c_, id_, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS,
-                   {kInputHint | kStateHint | (group != 0 ? kWindowGroupHint : 0), 0, state, 0, 0, 0, 0, 0, group});
+                   {kInputHint | kStateHint | (group_ != 0 ? kWindowGroupHint : 0), 0, state, 0, 0, 0, 0, 0, group_});
     }
 
     uint32_t State(xcb_window_t window) const {
@@ -269,6 +287,7 @@ private:
     xcb_window_t mainId_;
     xcb_window_t root_ = 0;
     xcb_window_t id_ = 0;
+    uint32_t group_ = 0;
     uint32_t mainState_ = kWithdrawnState;
     uint32_t entryState_ = kWithdrawnState;
 };
@@ -281,7 +300,7 @@ std::unique_ptr<Carrier>& TheCarrier() {
 // A window manager that keeps a task bar's list (EWMH) is running.
 bool WindowManagerListsWindows(xcb_connection_t* c) {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    return !Read(c, root, X11Atom(c, "_NET_SUPPORTING_WM_CHECK")).bytes.empty();
+    return !Read(c, root, SupportingWmCheckAtom(c)).bytes.empty();
 }
 
 }  // namespace
@@ -289,7 +308,9 @@ bool WindowManagerListsWindows(xcb_connection_t* c) {
 void KeepOffTheTaskbar(QWidget& window) {
     xcb_connection_t* c = X11Connection();
     if (c == nullptr || !window.testAttribute(Qt::WA_WState_Created)) return;
-    SkipTaskbarAndPager(c, Atoms(c), static_cast<xcb_window_t>(window.winId()));
+    const Atoms atoms(c);
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    SkipTaskbarAndPager(c, atoms, id, Read(c, id, atoms.netWmState));
 }
 
 void HandTaskbarEntryTo(QWidget& mainWindow) {

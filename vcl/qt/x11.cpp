@@ -46,13 +46,14 @@ X11Window NativeWindowOf(const QWidget& window) {
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) { return X11Atom(connection, name); }
 
-// The atom _MOTIF_WM_HINTS of one connection: asked for once, its answer collected when needed.
-class MotifHintsAtom {
+// An atom of one connection: asked for once, ahead, its answer collected when needed.
+class AtomAskedAhead {
 public:
+    explicit AtomAskedAhead(const char* name) : name_(name) {}
     void Ask(xcb_connection_t* connection) {
         if (connection == asked_) return;
         asked_ = connection;
-        cookie_ = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(kName)), kName);
+        cookie_ = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name_)), name_);
         xcb_flush(connection);
         answered_ = false;
     }
@@ -68,14 +69,15 @@ public:
     }
 
 private:
-    static constexpr char kName[] = "_MOTIF_WM_HINTS";
+    const char* name_;
     xcb_connection_t* asked_ = nullptr;
     xcb_intern_atom_cookie_t cookie_{};
     bool answered_ = false;
     xcb_atom_t atom_ = XCB_ATOM_NONE;
 };
 
-MotifHintsAtom g_motifHints;
+AtomAskedAhead g_motifHints("_MOTIF_WM_HINTS");
+AtomAskedAhead g_supportingWmCheck("_NET_SUPPORTING_WM_CHECK");
 
 }  // namespace
 
@@ -93,8 +95,13 @@ uint32_t X11Atom(xcb_connection_t* connection, const char* name) {
     return atom;
 }
 
+uint32_t SupportingWmCheckAtom(xcb_connection_t* connection) { return g_supportingWmCheck.Of(connection); }
+
 void PrepareWindowManagerHints() {
-    if (xcb_connection_t* connection = Connection()) g_motifHints.Ask(connection);
+    if (xcb_connection_t* connection = Connection()) {
+        g_motifHints.Ask(connection);
+        g_supportingWmCheck.Ask(connection);
+    }
 }
 
 namespace {

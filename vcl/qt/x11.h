@@ -17,9 +17,12 @@ xcb_connection_t* X11Connection();
 // The atom of that name (XCB_ATOM_NONE, 0, when the server does not answer).
 uint32_t X11Atom(xcb_connection_t* connection, const char* name);
 
-// Asks the server ahead for what AskForFrameWithoutResizeHandles needs, so that its answer is
-// there by the time the window is made and nothing waits for it then.
+// Asks the server ahead for what AskForFrameWithoutResizeHandles and the look for a window
+// manager need, so that its answer is there by the time the window is made and nothing waits
+// for it then.
 void PrepareWindowManagerHints();
+// The atom _NET_SUPPORTING_WM_CHECK, asked for with those.
+uint32_t SupportingWmCheckAtom(xcb_connection_t* connection);
 
 // The frame has no resize handles, while maximising and restoring stay allowed. Window managers
 // allow maximise only to windows they may resize, so the frame keeps the resize function; with
