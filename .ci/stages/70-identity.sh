@@ -14,7 +14,7 @@ die() { echo "FAIL: $*" >&2; exit 1; }
 # Another reserved example domain than the defaults' example.org.
 maker="Beispiel Rechenwerk GmbH" year=2031 contact=kasse@rechenwerk.example.net
 homepage=https://rechenwerk.example.net/kurswandler/ app_id=net.example.rechenwerk.Kurswandler
-values=(-DKW_MAKER="$maker" -DKW_COPYRIGHT_YEAR=$year -DKW_CONTACT=$contact -DKW_HOMEPAGE=$homepage -DKW_APP_ID=$app_id)
+values=(-DKW_MAKER="$maker" -DKW_COPYRIGHT_YEAR="$year" -DKW_CONTACT="$contact" -DKW_HOMEPAGE="$homepage" -DKW_APP_ID="$app_id")
 # What the defaults would leave behind.
 defaults='Kurswandler-Projekt|example\.org|org\.example'
 
