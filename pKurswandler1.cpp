@@ -13,4 +13,4 @@ void Program() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return vcl::StartProgram(argc, argv, Program); }
+int main(int argc, char** argv) { return vcl::StartProgram(argc, argv, kKurswandlerProgram, Program); }

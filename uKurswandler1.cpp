@@ -6,6 +6,13 @@
 
 TForm1* Form1 = nullptr;
 
+const vcl::TProgramInfo kKurswandlerProgram = {
+    "Kurswandler",
+    "org.example.Kurswandler",
+    "MAINICON",
+    {"kurswandler-16.bmp", "kurswandler-32.bmp", "kurswandler-48.bmp"},
+};
+
 namespace {
 
 // The information message: ten lines, each ended by a single carriage return but the last.

@@ -2,6 +2,7 @@
 // click handlers.
 #pragma once
 
+#include "vcl/application.h"
 #include "vcl/buttons.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
@@ -38,3 +39,6 @@ extern TForm1* Form1;
 
 // The layout text compiled into the program (uKurswandler1.kfm).
 extern const char* const kKurswandler1Layout;
+
+// What the program tells the class library about itself: its name, desktop entry and icon.
+extern const vcl::TProgramInfo kKurswandlerProgram;

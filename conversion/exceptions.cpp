@@ -7,12 +7,6 @@ namespace conversion {
 // The constructors are kept out of line so that the return address they record is the
 // place that raised the exception.
 
-[[gnu::noinline]] Exception::Exception(std::string message)
-    : Exception(std::move(message), __builtin_return_address(0)) {}
-
-Exception::Exception(std::string message, const void* address)
-    : message_(std::move(message)), address_(address) {}
-
 [[gnu::noinline]] EConvertError::EConvertError(std::string message)
     : Exception(std::move(message), __builtin_return_address(0)) {}
 

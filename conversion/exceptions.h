@@ -1,4 +1,5 @@
-// The exception tree of the number rules (the window layer adds EAbort, EReadError, ...):
+// The exception tree of the number rules, under the libraries' root sysutils::Exception (the
+// window layer adds EAbort, EReadError, ...):
 //
 //   Exception ── EConvertError          a number text that cannot be read
 //             ├─ EExternal ── EMathError ── EOverflow   floating-point overflow
@@ -7,29 +8,15 @@
 // Each exception holds its whole message (UTF-8) and the code address where it was made.
 #pragma once
 
-#include <exception>
 #include <string>
 #include <string_view>
 
+#include "sysutils/exception.h"
+
 namespace conversion {
 
-class Exception : public std::exception {
-public:
-    explicit Exception(std::string message);
-    const std::string& Message() const noexcept { return message_; }
-    const char* what() const noexcept override { return message_.c_str(); }
-    // The class name as the error displays print it ("EConvertError").
-    virtual const char* ClassName() const noexcept { return "Exception"; }
-    // The code address that raised the exception (inside the constructor's caller).
-    const void* Address() const noexcept { return address_; }
-
-protected:
-    Exception(std::string message, const void* address);
-
-private:
-    std::string message_;
-    const void* address_;
-};
+// The root is the libraries' shared one (sysutils/exception.h).
+using sysutils::Exception;
 
 class EConvertError : public Exception {
 public:

@@ -12,6 +12,9 @@
 //     characters, so an entry longer than one character fails the query.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace conversion {
 
 char DecimalSeparator();
@@ -28,6 +31,12 @@ char SeparatorFromLocaleEntry(const char* entry);
 #ifndef _WIN32
 // The separator that GetFormatSettings() would set for a locale name ("" or "C" give '.').
 char DecimalSeparatorOfLocale(const char* locale_name);
+
+// GetFormatSettings() for a regional format the system announced as assignments
+// ("LANG=de_DE.UTF-8", "LC_NUMERIC=en_US.UTF-8"): the same precedence, with the announced
+// LC_NUMERIC and LANG in place of the environment's; LC_ALL in the environment still decides,
+// and a list naming neither leaves the environment's rule.
+void GetFormatSettingsAnnounced(const std::vector<std::string>& assignments);
 #endif
 
 }  // namespace conversion

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <langinfo.h>
 #include <locale.h>
+#include <string>
+#include <vector>
 
 #include "conversion/format_settings.h"
 #include "conversion/out_of_memory.h"
@@ -12,13 +14,29 @@
 namespace conversion {
 namespace {
 
-// The locale name that decides LC_NUMERIC, by the POSIX precedence of the environment.
-const char* NumericLocaleName() {
+// The locale name that decides LC_NUMERIC, by the POSIX precedence; `value` gives a variable's
+// value, "" when it is not set.
+template <class Lookup>
+std::string NumericLocaleName(Lookup value) {
     for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && value[0] != '\0') return value;
+        std::string name = value(variable);
+        if (!name.empty()) return name;
     }
     return "C";
+}
+
+std::string FromEnvironment(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr ? value : "";
+}
+
+// The value of NAME=value in a list of assignments, or "".
+std::string AssignedValue(const std::vector<std::string>& assignments, const std::string& name) {
+    for (const std::string& assignment : assignments) {
+        if (assignment.size() > name.size() && assignment.compare(0, name.size(), name) == 0 && assignment[name.size()] == '=')
+            return assignment.substr(name.size() + 1);
+    }
+    return {};
 }
 
 locale_t NewLocale(int category_mask, const char* locale_name) {
@@ -72,6 +90,15 @@ char DecimalSeparatorOfLocale(const char* locale_name) {
     return separator;
 }
 
-char RegionalDecimalSeparator() { return DecimalSeparatorOfLocale(NumericLocaleName()); }
+char RegionalDecimalSeparator() { return DecimalSeparatorOfLocale(NumericLocaleName(FromEnvironment).c_str()); }
+
+void GetFormatSettingsAnnounced(const std::vector<std::string>& assignments) {
+    if (AssignedValue(assignments, "LC_NUMERIC").empty() && AssignedValue(assignments, "LANG").empty())
+        return GetFormatSettings();
+    const std::string name = NumericLocaleName([&](const std::string& variable) {
+        return variable == "LC_ALL" ? FromEnvironment("LC_ALL") : AssignedValue(assignments, variable);
+    });
+    SetDecimalSeparator(DecimalSeparatorOfLocale(name.c_str()));
+}
 
 }  // namespace conversion

@@ -1,12 +1,12 @@
 #include "vcl/application.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "conversion/format_settings.h"
 #include "vcl/buttons.h"
 #include "vcl/dialogs.h"
 #include "vcl/extctrls.h"
+#include "vcl/seams.h"
 #include "vcl/stdctrls.h"
 
 namespace vcl {
@@ -15,7 +15,10 @@ TApplication* Application = nullptr;
 
 namespace {
 
-int g_startupShowMode = 10;
+TProgramInfo& Info() {
+    static TProgramInfo info;
+    return info;
+}
 
 constexpr int kShowMaximized = 3;
 constexpr int kShowMinNoActive = 7;
@@ -60,8 +63,10 @@ std::string ErrorDisplayText(const std::string& message) {
     return message;
 }
 
-void SetStartupShowMode(int mode) { g_startupShowMode = mode; }
-int StartupShowMode() { return g_startupShowMode; }
+void SetProgramInfo(TProgramInfo info) { Info() = std::move(info); }
+const TProgramInfo& ProgramInfo() { return Info(); }
+
+std::optional<int> seams::startupShowMode;
 
 void HandleEventException(TObject* sender) {
     try {
@@ -73,7 +78,7 @@ void HandleEventException(TObject* sender) {
     } catch (...) {
         // Nothing may leave towards the toolkit: an error without an application object, or
         // one raised by the error display itself, can only be reported on standard error.
-        std::fputs("Kurswandler: Fehler, der nicht angezeigt werden kann\n", stderr);
+        std::fprintf(stderr, "%s: Fehler, der nicht angezeigt werden kann\n", Info().name.c_str());
     }
 }
 
@@ -82,7 +87,7 @@ TApplication::TApplication()
       self_(std::make_shared<TApplication*>(this)) {
     Application = this;
     RegisterLayerClasses();
-    backend::ApplicationCreated(title_);
+    backend::ApplicationCreated(title_, Info());
 }
 
 TApplication::~TApplication() {
@@ -98,7 +103,8 @@ void TApplication::AddForm(TCustomForm* form) {
 }
 
 void TApplication::Run() {
-    if (mainForm_ != nullptr && !terminated_) mainForm_->Show(ShowModeOf(StartupShowMode()));
+    const int showMode = seams::startupShowMode.value_or(backend::StartupShowMode());
+    if (mainForm_ != nullptr && !terminated_) mainForm_->Show(ShowModeOf(showMode));
     // The loop ends with the quit request, or when the toolkit is told to quit (the session
     // ends): either way the program is terminated.
     if (!terminated_) {
@@ -129,7 +135,7 @@ void TApplication::HandleException(TObject*) {
         std::rethrow_exception(current);
     } catch (const EAbort&) {
         return;
-    } catch (const conversion::Exception& error) {
+    } catch (const Exception& error) {
         message = error.Message();
     } catch (const std::exception& error) {
         message = error.what();
@@ -139,28 +145,13 @@ void TApplication::HandleException(TObject*) {
     ShowErrorBox(title_, ErrorDisplayText(message));
 }
 
-void TApplication::SettingsChanged() { conversion::GetFormatSettings(); }
-
-#ifndef _WIN32
-namespace {
-
-// The value of NAME=value in a list of assignments, or "".
-std::string AssignedValue(const std::vector<std::string>& assignments, const std::string& name) {
-    for (const std::string& assignment : assignments) {
-        if (assignment.size() > name.size() && assignment.compare(0, name.size(), name) == 0 && assignment[name.size()] == '=')
-            return assignment.substr(name.size() + 1);
-    }
-    return {};
+void TApplication::SettingsChanged() {
+    Guarded(this, [] { conversion::GetFormatSettings(); });
 }
 
-}  // namespace
-
+#ifndef _WIN32
 void TApplication::RegionalFormatAnnounced(const std::vector<std::string>& assignments) {
-    std::string numeric = AssignedValue(assignments, "LC_NUMERIC");
-    if (numeric.empty()) numeric = AssignedValue(assignments, "LANG");
-    const char* all = std::getenv("LC_ALL");
-    if ((all != nullptr && all[0] != '\0') || numeric.empty()) return SettingsChanged();
-    conversion::SetDecimalSeparator(conversion::DecimalSeparatorOfLocale(numeric.c_str()));
+    Guarded(this, [&assignments] { conversion::GetFormatSettingsAnnounced(assignments); });
 }
 #endif
 

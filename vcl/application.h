@@ -1,9 +1,9 @@
 // The application object and the program's start and end.
 //
-//   int main(int argc, char** argv) { return vcl::StartProgram(argc, argv, Program); }
+//   int main(int argc, char** argv) { return vcl::StartProgram(argc, argv, kProgramInfo, Program); }
 //   void Program() { Application->Initialize(); Application->CreateForm(Form1); Application->Run(); }
 //
-// StartProgram reads the number settings, opens the toolkit (no display: one line on stderr,
+// StartProgram takes the program's information, reads the number settings, opens the toolkit (no display: one line on stderr,
 // exit 1), makes the application object (its title from the executable's name) and registers
 // the picture kinds; an exception out of the program body shows the start-up error box and
 // exits 1; otherwise every window is hidden, the application with its forms is destroyed
@@ -29,9 +29,18 @@ std::string TitleFromExecutablePath(std::string_view path);
 //   "abc" -> "abc."   "Fertig." -> "Fertig."   "Halt!" -> "Halt!"   "" -> ""
 std::string ErrorDisplayText(const std::string& message);
 
-// Seam for the tests: the start-up show mode (10 unless set: Linux passes none).
-void SetStartupShowMode(int mode);
-int StartupShowMode();
+// What a program tells the layer about itself; the layer knows no program of its own.
+struct TProgramInfo {
+    std::string name;       // in the lines it writes to standard error: "Kurswandler: ..."
+    std::string desktopId;  // the desktop entry the windows belong to (Wayland app_id), or ""
+    // The window icon: an icon resource where the system keeps icons as resources (Win32),
+    // else one 32-bit bitmap resource a size.
+    std::string iconResource;
+    std::vector<std::string> iconBitmaps;
+};
+// The program's information, from StartProgram (a test sets it before its application object).
+void SetProgramInfo(TProgramInfo info);
+const TProgramInfo& ProgramInfo();
 
 class TApplication : public TComponent {
 public:
@@ -52,11 +61,9 @@ public:
     void HandleException(TObject* sender);
     // The number settings are read again (the desktop announced a change of settings).
     void SettingsChanged();
-    // The system announced its regional format as assignments ("LANG=de_DE.UTF-8",
-    // "LC_NUMERIC=en_US.UTF-8"): the separator is read again from the announced LC_NUMERIC,
-    // else LANG; LC_ALL in the environment overrides both, and a list naming neither leaves
-    // the environment's rule. Locale names are POSIX ones; Windows announces a change of its
-    // regional settings as a settings change.
+    // The system announced its regional format as assignments ("LANG=de_DE.UTF-8"): the
+    // separator is read again by conversion::GetFormatSettingsAnnounced. Locale names are POSIX
+    // ones; Windows announces a change of its regional settings as a settings change.
 #ifndef _WIN32
     void RegionalFormatAnnounced(const std::vector<std::string>& assignments);
 #endif
@@ -85,7 +92,7 @@ void TApplication::CreateForm(T*& reference) {
     AddForm(form);
 }
 
-int StartProgram(int argc, char** argv, void (*program)());
+int StartProgram(int argc, char** argv, const TProgramInfo& info, void (*program)());
 // The part after the toolkit is open (the tests' application already is).
 int RunProgram(void (*program)());
 

@@ -9,19 +9,31 @@
 //   edit.SetText("9,75") ->  neutral state changes, then peer_->SetText("9,75")
 //
 // The neutral control keeps the truth (bounds, font, colour, caption, tab order); a peer only
-// creates, moves, paints and reports. What the user does comes back as calls on the neutral
-// control, made by the backend from the one place where it receives its toolkit's events
-// (QApplication::notify, the window procedures), always through vcl::Guarded so that no
-// exception crosses a toolkit frame:
+// creates, moves, paints and reports. A backend reports what happened as data and the neutral
+// side decides what it means. These are all the calls a backend makes into the neutral side,
+// from the one place where it receives its toolkit's events (QApplication::notify and the
+// widgets' event handlers, the window procedures and the message loop):
 //
-//   click / Space / Enter on a button   -> TBitBtn::Click()
-//   arrow keys on a button              -> TCustomForm::SelectNext(button, forward)
-//   a key press reaching a form         -> TCustomForm::PreviewKey(TKeyPress)  (accelerators)
-//   a control got the keyboard focus    -> TWinControl::FocusEntered()
-//   a form became active                -> TCustomForm::Activated()
-//   close box, Alt+F4                   -> TCustomForm::CloseRequested()
-//   a picture box must be painted       -> TImage::Paint(TCanvas&)
-//   the regional settings changed       -> TApplication::SettingsChanged()
+//   a key reaching a window, before any control   -> TCustomForm::KeyPreview(target, TKeyPress)
+//                                                    (Tab, Alt+Space, accelerators)
+//   a key pressed / released in a control         -> TWinControl::KeyDown / KeyUp(TKeyPress)
+//                                                    (Space, Enter, arrows on a button)
+//   a mouse press / move / release on a button    -> TBitBtn::MousePressed / MouseMoved /
+//                                                    MouseReleased (left button?, over it?)
+//   a screen reader's press action on a button    -> TBitBtn::Click()
+//   a control got / lost the keyboard focus       -> TWinControl::FocusEntered(TFocusReason)
+//                                                    / FocusLeft()
+//   a form became active                          -> TCustomForm::Activated()
+//   the frame of a form changed after showing     -> TCustomForm::FrameChanged()
+//   close box, Alt+F4                             -> TCustomForm::CloseRequested()
+//   a picture box must be painted                 -> TImage::Paint(TCanvas&)
+//   the regional settings changed                 -> TApplication::SettingsChanged()
+//   the system announced a regional format        -> TApplication::RegionalFormatAnnounced()
+//   the session ends                              -> TApplication::Terminate()
+//   an exception out of any other event           -> HandleEventException(sender)
+//
+// Every one of them but Paint and Click keeps its exceptions to itself (they go to the error
+// display), so a backend needs no guard of its own around them.
 //
 // A peer is created without a parent; SetParent follows when the layout reader inserts the
 // control into its form. A backend whose handles need their parent at creation (CreateWindowEx)
@@ -48,6 +60,7 @@ class TImage;
 class TLabel;
 class TPanel;
 struct TFont;
+struct TProgramInfo;
 
 // A surface the neutral code draws pictures on while a peer paints.
 class TCanvas {
@@ -60,14 +73,42 @@ public:
     virtual void DrawPixels(TPoint at, const TPixelBuffer& pixels) = 0;
 };
 
-// A key press as the accelerator rule sees it: the character it types (UTF-8; for a letter
-// typed with Alt held, the key's letter, upper case with Shift), and the modifiers held.
+// The keys the layer tells apart; their values are the Windows virtual-key codes.
+enum class TKeyCode : int {
+    None = 0,
+    Tab = 0x09,
+    Enter = 0x0D,
+    Space = 0x20,
+    Left = 0x25,
+    Up = 0x26,
+    Right = 0x27,
+    Down = 0x28,
+    A = 'A',  // the letters A to Z follow each other
+    Z = 'Z',
+};
+constexpr TKeyCode LetterKey(char upper) { return static_cast<TKeyCode>(upper); }
+
+// A key as a backend reports it: what it is, what it types and the modifiers held. A backend
+// that learns the key and its text apart (Win32: WM_KEYDOWN, then WM_CHAR) reports each alone.
 struct TKeyPress {
-    std::string character;  // "" when the key types none (arrows, function keys)
+    TKeyCode code = TKeyCode::None;
+    std::string text;  // what the key types (UTF-8), control characters included; "" for none
     bool shift = false;
     bool ctrl = false;
     bool alt = false;
+    bool repeat = false;  // held down: the keyboard's auto-repeat
 };
+
+// What the window does with a key it previewed.
+enum class TKeyResult {
+    Pass,        // on to the focused control and the toolkit
+    Taken,       // nothing else sees it
+    WindowMenu,  // the system's window menu (Alt+Space); no control sees it
+};
+
+// Why a control got the keyboard focus: a left mouse press on it places an edit field's caret;
+// any other way in (Tab, the program, the window becoming active) selects the field's text.
+enum class TFocusReason { LeftPress, Tab, Other };
 
 // How a control takes the keyboard focus.
 enum class TFocusMode { None, Click, Tab };  // never / by a click or the program / also by Tab
@@ -117,10 +158,13 @@ public:
     virtual std::string Text() const = 0;
     virtual void SetText(const std::string& text) = 0;
     virtual void SetReadOnly(bool readOnly) = 0;
+    virtual void SelectAll() = 0;
 };
 
 class TButtonPeer : public TCaptionPeer {
 public:
+    // Drawn held down (pressed by Space or the pointer) or up.
+    virtual void SetDown(bool down) = 0;
     // The normal image of the glyph (Argb32, transparent pixels with alpha 0), or null.
     virtual void SetGlyph(const TPixelBuffer* glyph) = 0;
 };
@@ -142,7 +186,9 @@ public:
     virtual void Hide() = 0;
     // Shown, and not disabled by a modal box.
     virtual bool ShownAndEnabled() const = 0;
-    // Hands the focus order to the toolkit: the peers in tab order, those that take no focus left out.
+    // The focus order for where the toolkit moves the focus on its own (a window activated with
+    // no control focused): the peers in tab order, those that take no focus left out. Tab and
+    // the arrow keys are the layer's own (TCustomForm::SelectNext).
     virtual void SetTabOrder(const std::vector<TWinControlPeer*>& order) = 0;
 };
 
@@ -189,11 +235,14 @@ int ScreenColorDepth();      // bits per pixel of the primary screen
 TRect PrimaryScreen();       // the whole primary display
 
 // ---- The program -----------------------------------------------------------------------------
-// Opens the toolkit (display, application object), runs body and returns its result; when no
-// display can be opened, one line on standard error and 1.
-int RunToolkit(int argc, char** argv, const std::function<int()>& body);
-// Called once the application object exists: the task-bar title and icon.
-void ApplicationCreated(const std::string& title);
+// Opens the toolkit (display, application object) for the program, runs body and returns its
+// result; when no display can be opened, one line on standard error, named by the program, and 1.
+int RunToolkit(int argc, char** argv, const TProgramInfo& program, const std::function<int()>& body);
+// How the program was asked to show its main window (1 normal, 3 maximised, 7 minimised
+// without activating, 10 the default: what Windows passes at the start; elsewhere 10).
+int StartupShowMode();
+// Called once the application object exists: the task-bar title and the program's icon.
+void ApplicationCreated(const std::string& title, const TProgramInfo& program);
 // The name the toolkit gives the program (the title, once the application object set it).
 std::string ApplicationName();
 // Hides every top-level window of the program (the end of the program).
@@ -231,8 +280,8 @@ TRect ScreenOf(TWindowId window);
 std::unique_ptr<TMessageBoxPeer> CreateMessageBoxPeer(const std::string& caption, const std::string& text,
                                                       TMessageIcon icon, TWindowId owner);
 
-// The bytes of a resource compiled into the program, named as the layout and the layer name
-// it (":/resources/BBHELP.bmp"); false when there is none.
+// The bytes of a resource compiled into the program, by its name, the file name it was made
+// from ("BBHELP.bmp", "geld.jpg"); false when there is none.
 bool ReadResource(const std::string& name, std::string& bytes);
 // The executable's full path.
 std::string ExecutablePath();

@@ -13,14 +13,14 @@ namespace {
 
 struct KindDefaults {
     const char* caption;
-    const char* glyphResource;
+    const char* glyphResource;  // the layer's own resources, which every program carries
 };
 
 KindDefaults DefaultsOf(TBitBtnKind kind) {
     switch (kind) {
-    case TBitBtnKind::bkRetry: return {"&Wiederholen", ":/resources/BBRETRY.bmp"};
-    case TBitBtnKind::bkHelp: return {"&Hilfe", ":/resources/BBHELP.bmp"};
-    case TBitBtnKind::bkClose: return {"&Schließen", ":/resources/BBCLOSE.bmp"};
+    case TBitBtnKind::bkRetry: return {"&Wiederholen", "BBRETRY.bmp"};
+    case TBitBtnKind::bkHelp: return {"&Hilfe", "BBHELP.bmp"};
+    case TBitBtnKind::bkClose: return {"&Schließen", "BBCLOSE.bmp"};
     case TBitBtnKind::bkCustom: break;
     }
     return {"", nullptr};
@@ -131,8 +131,84 @@ TGlyphButtonLayout LayoutGlyphButton(TSize button, TSize glyph, TSize caption, b
     return layout;
 }
 
-void TBitBtn::EnterPressed(const TKeyPress& key) {
-    if (!key.shift && !key.ctrl && !key.alt) Click();
+namespace {
+
+bool NoModifiers(const TKeyPress& key) { return !key.shift && !key.ctrl && !key.alt; }
+
+}  // namespace
+
+void TBitBtn::SetDown(bool down) {
+    if (down_ == down) return;
+    down_ = down;
+    peer_->SetDown(down);
+}
+
+void TBitBtn::EndPress() {
+    followingPointer_ = false;
+    SetDown(false);
+}
+
+void TBitBtn::Activate() {
+    Guarded(this, [this] { Click(); });
+}
+
+void TBitBtn::MoveFocus(bool forward) {
+    if (TCustomForm* form = GetParentForm(this)) form->SelectNext(this, forward);
+}
+
+bool TBitBtn::KeyDown(const TKeyPress& key) {
+    switch (key.code) {
+    case TKeyCode::Space:
+        if (!key.repeat && NoModifiers(key)) SetDown(true);
+        return true;
+    case TKeyCode::Enter:
+        if (NoModifiers(key)) Activate();
+        return true;
+    case TKeyCode::Right:
+    case TKeyCode::Down:
+        MoveFocus(true);
+        return true;
+    case TKeyCode::Left:
+    case TKeyCode::Up:
+        MoveFocus(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TBitBtn::KeyUp(const TKeyPress& key) {
+    if (key.code != TKeyCode::Space || key.repeat) return false;
+    if (down_) {
+        EndPress();
+        Activate();
+    }
+    return true;
+}
+
+bool TBitBtn::MousePressed(bool leftButton, bool over) {
+    followingPointer_ = leftButton && over;
+    if (followingPointer_) SetDown(true);
+    return followingPointer_;
+}
+
+bool TBitBtn::MouseMoved(bool over) {
+    if (!followingPointer_) return false;
+    SetDown(over);
+    return true;
+}
+
+bool TBitBtn::MouseReleased(bool leftButton, bool over) {
+    if (!leftButton || !followingPointer_) return false;
+    const bool click = down_ && over;
+    EndPress();
+    if (click) Activate();
+    return true;
+}
+
+void TBitBtn::FocusLeft() {
+    EndPress();
+    TWinControl::FocusLeft();
 }
 
 void TBitBtn::Click() {

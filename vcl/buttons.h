@@ -3,10 +3,11 @@
 // The kind supplies a glyph (two 18 x 18 images in one bitmap, loaded once per kind), a
 // caption used only when the layout gave none, and what activation does:
 //   bkRetry, bkHelp: raise OnClick       bkClose: close the button's form, no OnClick
-// Activation: a click (press and release over the button; a double click is two clicks; the
-// press ends when the button loses the focus), Space released or Enter (no Shift, Ctrl, Alt)
-// while it has the focus, or its accelerator character offered by the form. Right/Down and
-// Left/Up move the focus along the tab order.
+// Activation: a click (a left press on the button, followed by the pointer: held down while the
+// pointer is over it, activating when released over it; a double click is two clicks), Space
+// pressed (no Shift, Ctrl, Alt; not the repeat) and released, Enter (no Shift, Ctrl, Alt) while
+// it has the focus, or its accelerator character offered by the form. A press ends for good when
+// the button loses the focus. Right/Down and Left/Up move the focus along the tab order.
 // Captions mark the accelerator with "&" ("&&" is a literal "&"; the last mark counts); the
 // mark is drawn as an underline, never registered as a toolkit shortcut.
 #pragma once
@@ -56,17 +57,33 @@ public:
     const TPixelBuffer* Glyph() const { return glyph_; }
 
     TNotifyEvent OnClick;
-    // What activation does, by kind; the backend calls it for a click or Space.
+    // What activation does, by kind.
     void Click();
-    // Enter while the button has the focus: activates it when none of Shift, Ctrl, Alt is held.
-    void EnterPressed(const TKeyPress& key);
     bool DialogChar(const std::string& character) override;
+    // Held down now (by Space or the pointer).
+    bool Down() const { return down_; }
+
+    // Reported by the backend: Space, Enter and the arrow keys; the left button pressed, moved
+    // and released (over: the pointer is over the button); the focus gone. True when taken.
+    bool KeyDown(const TKeyPress& key) override;
+    bool KeyUp(const TKeyPress& key) override;
+    bool MousePressed(bool leftButton, bool over);
+    bool MouseMoved(bool over);
+    bool MouseReleased(bool leftButton, bool over);
+    void FocusLeft() override;
 
 protected:
     void SetProperty(const TLayoutProperty& property) override;
 
 private:
+    void SetDown(bool down);
+    void EndPress();
+    void Activate();  // Click, its errors to the error display
+    void MoveFocus(bool forward);
+
     TButtonPeer* peer_ = nullptr;
+    bool down_ = false;
+    bool followingPointer_ = false;
     std::string caption_;
     TBitBtnKind kind_ = TBitBtnKind::bkCustom;
     const TPixelBuffer* glyph_ = nullptr;

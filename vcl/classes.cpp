@@ -10,7 +10,7 @@ __attribute__((noinline)) EReadError::EReadError(std::string message)
     : Exception(std::move(message), __builtin_return_address(0)) {}
 
 [[gnu::noinline]] EAbort::EAbort(std::string message)
-    : conversion::Exception(std::move(message), __builtin_return_address(0)) {}
+    : Exception(std::move(message), __builtin_return_address(0)) {}
 
 // ---------------------------------------------------------------------------------------------
 // The layout text

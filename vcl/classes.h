@@ -7,7 +7,7 @@
 //     ClientWidth = 265                   integer
 //     BorderStyle = bsSingle              identifier (enum value, colour, True/False, handler)
 //     Font.Style = [fsBold]               set of identifiers
-//     Picture.Data = ('TJPEGImage' ':/resources/geld.jpg')   list of values
+//     Picture.Data = ('TJPEGImage' 'res:geld.jpg')           list of values
 //     object LblDollar: TLabel ... end    owned child
 //   end
 // Reading creates each child by its class name, sets each property by name, binds each
@@ -21,18 +21,21 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/exceptions.h"
+#include "sysutils/exception.h"
 
 namespace vcl {
 
-class EReadError : public conversion::Exception {
+// The root of the layer's exceptions and of the number rules' alike.
+using sysutils::Exception;
+
+class EReadError : public Exception {
 public:
     explicit EReadError(std::string message);
     const char* ClassName() const noexcept override { return "EReadError"; }
 };
 
 // The silent exception: it ends an event handler, and the error display shows nothing.
-class EAbort : public conversion::Exception {
+class EAbort : public Exception {
 public:
     explicit EAbort(std::string message = {});
     const char* ClassName() const noexcept override { return "EAbort"; }

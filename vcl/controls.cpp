@@ -280,7 +280,7 @@ void TWinControl::SetFocus() {
     WinPeer().SetFocus();
 }
 
-void TWinControl::FocusEntered() {
+void TWinControl::FocusEntered(TFocusReason) {
     if (TCustomForm* form = GetParentForm(this); form != nullptr && form != this) form->SetActiveControl(this);
 }
 

@@ -168,8 +168,14 @@ public:
     // Controls that take typed characters themselves (edit fields) answer true.
     virtual bool WantsCharacters() const { return false; }
 
-    // Reported by the backend: this control has received the keyboard focus.
-    void FocusEntered();
+    // Reported by the backend: this control got the keyboard focus (the form remembers it as
+    // its active control), or lost it.
+    virtual void FocusEntered(TFocusReason reason);
+    virtual void FocusLeft() {}
+    // Reported by the backend: a key went down or up while this control had the focus; true
+    // when the control took it (the toolkit then does nothing more with it).
+    virtual bool KeyDown(const TKeyPress&) { return false; }
+    virtual bool KeyUp(const TKeyPress&) { return false; }
 
 protected:
     void SetProperty(const TLayoutProperty& property) override;

@@ -4,7 +4,7 @@
 // TBevel: bsBox + bsLowered: a one-pixel sunken frame; its inside is not painted.
 // TImage: draws its picture into the rectangle the fitting rule gives (Stretch,
 // Proportional, Center); the picture comes from the layout as a graphic class name and its
-// bytes, or a resource path to them.
+// bytes, or the path of a file or resource holding them (ReadPictureBytes).
 #pragma once
 
 #include <memory>

@@ -5,19 +5,19 @@
 #include <map>
 
 #include "vcl/application.h"
+#include "vcl/seams.h"
 #include "vcl/stdctrls.h"
 
 namespace vcl {
 
+std::function<int(const TFont&)> seams::textHeight;
+
 namespace {
 
-std::function<int(const TFont&)> g_textHeightProbe;
-
-int TextHeight(const TFont& font) { return g_textHeightProbe ? g_textHeightProbe(font) : backend::LineHeight(font); }
+// H, the height of "0" in the font.
+int TextHeight(const TFont& font) { return seams::textHeight ? seams::textHeight(font) : backend::LineHeight(font); }
 
 }  // namespace
-
-void SetTextHeightProbe(std::function<int(const TFont&)> probe) { g_textHeightProbe = std::move(probe); }
 
 TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
     auto peer = backend::CreateFormPeer(*this);
@@ -188,8 +188,8 @@ std::string Simplified(const std::string& text) {
 }  // namespace
 
 void TCustomForm::NameFieldsByTheirRows() {
-    // For a screen reader each edit field is labelled by the labels on its row, left to right:
-    // "Betrag in US-Dollar $:", or "Kurs: 1 US-Dollar = … Euro" around the rate.
+    // For a screen reader each edit field is labelled by the labels on its row, left to right,
+    // joined by " … " where the field stands between them ("Kurs: … Euro").
     for (TControl* control : Controls()) {
         auto* field = dynamic_cast<TEdit*>(control);
         if (field == nullptr) continue;
@@ -232,17 +232,21 @@ void TCustomForm::PlaceOnScreen() {
 }
 
 void TCustomForm::Activated() {
-    // A window manager adds its frame only once the window is up; centre again by the real
-    // outer size if it differs from the one used before showing.
-    if (placementPending_) {
-        placementPending_ = false;
-        if (formPeer_->OuterSize() != placedOuter_) PlaceOnScreen();
-    }
-    if (activeControl_ != nullptr && activeControl_->Enabled() && !activeControl_->Focused()) activeControl_->SetFocus();
+    Guarded(this, [this] {
+        // A window manager adds its frame only once the window is up; centre again by the real
+        // outer size if it differs from the one used before showing.
+        if (placementPending_) {
+            placementPending_ = false;
+            if (formPeer_->OuterSize() != placedOuter_) PlaceOnScreen();
+        }
+        if (activeControl_ != nullptr && activeControl_->Enabled() && !activeControl_->Focused()) activeControl_->SetFocus();
+    });
 }
 
 void TCustomForm::FrameChanged() {
-    if (centredAtFirstShowing_) PlaceOnScreen();
+    Guarded(this, [this] {
+        if (centredAtFirstShowing_) PlaceOnScreen();
+    });
 }
 
 void TCustomForm::CreateHandle() { formPeer_->CreateHandle(); }
@@ -280,17 +284,39 @@ void TCustomForm::CloseRequested() {
     Guarded(this, [this] { Close(); });
 }
 
-bool TCustomForm::PreviewKey(const TKeyPress& key) {
-    if (key.character.empty() || key.ctrl) return false;
-    if (key.alt) {
-        // Alt+Space belongs to the window menu: a window manager that has one never lets it
-        // through; any other Alt character goes to no field, taken by a button or not.
-        if (key.character != " ") OfferCharacter(key.character);
-        return true;
+std::string AcceleratorCharacter(const TKeyPress& key) {
+    const auto first = key.text.empty() ? 0u : static_cast<unsigned char>(key.text[0]);
+    if (first >= 0x20 && first != 0x7F) return key.text;
+    if (key.code >= TKeyCode::A && key.code <= TKeyCode::Z) {
+        const char letter = static_cast<char>(static_cast<int>(key.code));
+        return std::string(1, key.shift ? letter : static_cast<char>(letter - 'A' + 'a'));
     }
-    TWinControl* focused = ActiveControl();
-    if (focused != nullptr && focused->WantsCharacters()) return false;
-    return OfferCharacter(key.character);
+    return {};
+}
+
+TKeyResult TCustomForm::KeyPreview(TWinControl* target, const TKeyPress& key) {
+    // A control whose handler failed on the key took it.
+    TKeyResult result = TKeyResult::Taken;
+    Guarded(this, [&] { result = PreviewKey(target != nullptr && target != this ? target : ActiveControl(), key); });
+    return result;
+}
+
+TKeyResult TCustomForm::PreviewKey(TWinControl* focused, const TKeyPress& key) {
+    if (key.code == TKeyCode::Tab && !key.ctrl && !key.alt) {
+        SelectNext(focused, !key.shift);
+        return TKeyResult::Taken;
+    }
+    const std::string character = AcceleratorCharacter(key);
+    if (character.empty() || key.ctrl) return TKeyResult::Pass;
+    if (key.alt) {
+        // Alt+Space belongs to the window menu; any other Alt character goes to no field,
+        // taken by a button or not.
+        if (character == " ") return TKeyResult::WindowMenu;
+        OfferCharacter(character);
+        return TKeyResult::Taken;
+    }
+    if (focused != nullptr && focused->WantsCharacters()) return TKeyResult::Pass;
+    return OfferCharacter(character) ? TKeyResult::Taken : TKeyResult::Pass;
 }
 
 void TCustomForm::SelectNext(TWinControl* current, bool forward) {

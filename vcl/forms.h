@@ -18,10 +18,6 @@
 
 namespace vcl {
 
-// Seam for the tests: the measurement of H, the height of "0" in the window's font (by default
-// the backend's line height of that font).
-void SetTextHeightProbe(std::function<int(const TFont&)> probe);  // empty: the real font
-
 enum class TBorderStyle { bsSingle };
 enum class TPosition { poDesigned, poScreenCenter };
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
@@ -52,9 +48,12 @@ public:
     // The system window exists from now on, still invisible.
     void CreateHandle();
 
-    // Reported by the backend. A key press before it goes to the focused control: true when
-    // the form took it (an accelerator character, or any character typed with Alt).
-    bool PreviewKey(const TKeyPress& key);
+    // Reported by the backend: a key reaching this window, before the control it is aimed at
+    // (target: that control, or the form) sees it. Tab and Shift+Tab move the focus (taken);
+    // Alt+Space is the window menu's; a typed character (AcceleratorCharacter) is offered to
+    // the controls when typed with Alt (then taken whoever takes it) or when the focused
+    // control does not take characters itself (taken when a control took it).
+    TKeyResult KeyPreview(TWinControl* target, const TKeyPress& key);
     // The window became active: the focus goes back to the control that had it last.
     void Activated();
     // The window manager framed the window anew soon after its first showing: a window
@@ -80,6 +79,7 @@ protected:
     void ControlRemoved(TControl* control) override;
 
 private:
+    TKeyResult PreviewKey(TWinControl* focused, const TKeyPress& key);
     void ScaleToScreen();
     void FitStandInFaces();
     void PlaceOnScreen();
@@ -105,6 +105,12 @@ class TForm : public TCustomForm {
 public:
     using TCustomForm::TCustomForm;
 };
+
+// The character a key offers to the accelerator rule: its text, unless that is a control
+// character; else, for a letter key (Alt held often types none), the key's letter, upper case
+// with Shift.
+//   {A, "a"} -> "a"   {A, "\x01", ctrl} -> "a"   {Enter, "\r"} -> ""   {None, "ß"} -> "ß"
+std::string AcceleratorCharacter(const TKeyPress& key);
 
 // The form that holds a control, or nullptr.
 TCustomForm* GetParentForm(TControl* control);

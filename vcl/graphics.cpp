@@ -1,5 +1,8 @@
 #include "vcl/graphics.h"
 
+#include "vcl/bmp.h"
+#include "vcl/seams.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,7 +14,7 @@
 
 namespace vcl {
 
-EInvalidGraphic::EInvalidGraphic(std::string message) : conversion::Exception(std::move(message)) {}
+EInvalidGraphic::EInvalidGraphic(std::string message) : Exception(std::move(message)) {}
 
 namespace {
 
@@ -24,7 +27,7 @@ std::string ReadFileBytes(const std::string& path) {
 }  // namespace
 
 bool ReadPictureBytes(const std::string& path, std::string& bytes) {
-    if (path.starts_with(":/")) return backend::ReadResource(path, bytes);
+    if (path.starts_with(kResourcePrefix)) return backend::ReadResource(path.substr(std::size(kResourcePrefix) - 1), bytes);
     std::ifstream file(path, std::ios::binary);
     if (!file) return false;
     std::ostringstream content;
@@ -38,129 +41,9 @@ void TGraphic::LoadFromFile(const std::string& path) {
     LoadFromBytes(ReadFileBytes(path));
 }
 
-// ---- BMP reading ---------------------------------------------------------------------------
+// ---- Bitmaps and glyphs ----------------------------------------------------------------------
 
 namespace {
-
-constexpr std::uint32_t kCoreHeaderSize = 12;  // OS/2 1.x header: 16-bit sizes, 3-byte palette
-constexpr std::uint32_t kInfoHeaderSize = 40;  // Windows header and its longer successors
-constexpr std::uint32_t kNoCompression = 0;
-constexpr int kGlyphBitsPerPixel = 4;   // the glyphs' 16 colours
-constexpr int kIconBitsPerPixel = 32;   // the window icon: blue, green, red and alpha bytes
-
-[[noreturn]] void BadBitmap(const std::string& reason) {
-    throw EInvalidGraphic("Ungültiges Bitmap: " + reason);
-}
-
-// Little-endian reads that check every access against the end of the data.
-class ByteReader {
-public:
-    explicit ByteReader(const std::string& bytes) : bytes_(bytes) {}
-
-    std::uint32_t U8(std::size_t at) const { return Byte(at); }
-    std::uint32_t U16(std::size_t at) const { return Byte(at) | Byte(at + 1) << 8; }
-    std::uint32_t U32(std::size_t at) const { return U16(at) | U16(at + 2) << 16; }
-    std::int32_t I32(std::size_t at) const { return static_cast<std::int32_t>(U32(at)); }
-    std::int16_t I16(std::size_t at) const { return static_cast<std::int16_t>(U16(at)); }
-    bool Has(std::size_t at, std::size_t count) const {
-        return at <= bytes_.size() && count <= bytes_.size() - at;
-    }
-    const unsigned char* At(std::size_t at) const {
-        return reinterpret_cast<const unsigned char*>(bytes_.data()) + at;
-    }
-
-private:
-    std::uint32_t Byte(std::size_t at) const {
-        if (at >= bytes_.size()) BadBitmap("die Daten enden vorzeitig");
-        return static_cast<unsigned char>(bytes_[at]);
-    }
-    const std::string& bytes_;
-};
-
-struct BmpLayout {
-    std::size_t header = 0;      // offset of the info header
-    std::uint32_t headerSize = 0;
-    std::int64_t width = 0;
-    std::int64_t height = 0;     // always positive here
-    bool topDown = false;
-    int bitsPerPixel = 0;
-    std::vector<TPixel> palette;
-    std::size_t pixels = 0;      // offset of the first stored row
-    std::size_t rowBytes = 0;
-};
-
-void ReadHeader(const ByteReader& in, std::size_t header, BmpLayout& bmp) {
-    bmp.header = header;
-    bmp.headerSize = in.U32(header);
-    std::int64_t height = 0;
-    if (bmp.headerSize == kCoreHeaderSize) {
-        bmp.width = in.I16(header + 4);
-        height = in.I16(header + 6);
-        if (in.U16(header + 8) != 1) BadBitmap("Ebenenzahl ist nicht 1");
-        bmp.bitsPerPixel = static_cast<int>(in.U16(header + 10));
-    } else if (bmp.headerSize >= kInfoHeaderSize) {
-        bmp.width = in.I32(header + 4);
-        height = in.I32(header + 8);
-        if (in.U16(header + 12) != 1) BadBitmap("Ebenenzahl ist nicht 1");
-        bmp.bitsPerPixel = static_cast<int>(in.U16(header + 14));
-        if (in.U32(header + 16) != kNoCompression) BadBitmap("komprimierte Bitmaps werden nicht gelesen");
-    } else {
-        BadBitmap("unbekannter Kopf");
-    }
-    bmp.topDown = height < 0;
-    bmp.height = height < 0 ? -height : height;
-    if (bmp.bitsPerPixel != kGlyphBitsPerPixel && bmp.bitsPerPixel != kIconBitsPerPixel)
-        BadBitmap("Farbtiefe " + std::to_string(bmp.bitsPerPixel) + " wird nicht gelesen");
-    if (bmp.width <= 0 || bmp.height <= 0) BadBitmap("Breite oder Höhe ist nicht positiv");
-    if (bmp.width * bmp.height > kMaxPicturePixels) BadBitmap("zu groß");
-    bmp.rowBytes = static_cast<std::size_t>((bmp.width * bmp.bitsPerPixel + 31) / 32 * 4);
-}
-
-void ReadPalette(const ByteReader& in, BmpLayout& bmp) {
-    if (bmp.bitsPerPixel == kIconBitsPerPixel) return;
-    const bool core = bmp.headerSize == kCoreHeaderSize;
-    std::uint32_t count = core ? 0 : in.U32(bmp.header + 32);
-    const std::uint32_t full = 1u << bmp.bitsPerPixel;
-    if (count == 0 || count > full) count = full;
-    const std::size_t entry = core ? 3 : 4;
-    const std::size_t start = bmp.header + bmp.headerSize;
-    if (!in.Has(start, count * entry)) BadBitmap("die Farbtabelle ist unvollständig");
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::size_t at = start + i * entry;
-        bmp.palette.push_back(OpaquePixel(in.U8(at + 2), in.U8(at + 1), in.U8(at)));
-    }
-}
-
-// Two pixels a byte, the left one in the high nibble; or four bytes a pixel, alpha last.
-TPixel PixelAt(const BmpLayout& bmp, const unsigned char* row, std::int64_t x) {
-    if (bmp.bitsPerPixel == kIconBitsPerPixel) {
-        const unsigned char* p = row + x * 4;
-        return TPixel{p[3]} << 24 | TPixel{p[2]} << 16 | TPixel{p[1]} << 8 | TPixel{p[0]};
-    }
-    const unsigned index = (x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2]) & 0x0F;
-    if (index >= bmp.palette.size()) BadBitmap("Farbindex außerhalb der Farbtabelle");
-    return bmp.palette[index];
-}
-
-TPixelBuffer DecodeBmp(const std::string& bytes) {
-    const ByteReader in(bytes);
-    const bool fileHeader = bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
-    BmpLayout bmp;
-    ReadHeader(in, fileHeader ? 14 : 0, bmp);
-    ReadPalette(in, bmp);
-    const std::size_t paletteBytes = bmp.palette.size() * (bmp.headerSize == kCoreHeaderSize ? 3 : 4);
-    bmp.pixels = fileHeader ? in.U32(10) : bmp.header + bmp.headerSize + paletteBytes;
-    const auto rows = static_cast<std::size_t>(bmp.height);
-    if (!in.Has(bmp.pixels, bmp.rowBytes * rows)) BadBitmap("die Bildpunkte sind unvollständig");
-
-    TPixelBuffer image = TPixelBuffer::Make(static_cast<int>(bmp.width), static_cast<int>(bmp.height), TPixelFormat::Argb32);
-    for (std::size_t stored = 0; stored < rows; ++stored) {
-        const unsigned char* row = in.At(bmp.pixels + stored * bmp.rowBytes);
-        const int y = static_cast<int>(bmp.topDown ? stored : rows - 1 - stored);
-        for (std::int64_t x = 0; x < bmp.width; ++x) image.SetPixel(static_cast<int>(x), y, PixelAt(bmp, row, x));
-    }
-    return image;
-}
 
 TPixel BottomLeft(const TPixelBuffer& image) {
     return image.PixelAt(0, image.height - 1);
@@ -182,7 +65,7 @@ TPixelBuffer MaskedGlyph(const TPixelBuffer& image, int left, int side) {
 }  // namespace
 
 void TBitmap::LoadFromBytes(const std::string& bytes) {
-    image_ = DecodeBmp(bytes);
+    image_ = ReadBmp(bytes);
 }
 
 void TBitmap::Draw(TCanvas& canvas, const TRect& dest) {
@@ -272,29 +155,45 @@ void DrawStretched(TCanvas& canvas, const TRect& dest, const TPixelBuffer& image
 
 // ---- Fitting -------------------------------------------------------------------------------
 
+namespace {
+
+// 32-bit x86 would do double arithmetic on the x87 stack, keeping q and the quotients at 80 bits
+// (35 / (7 / 3) then truncates to 15, where doubles give 14); there the rule's doubles are SSE2's,
+// as on every other machine.
+#if defined(__i386__)
+#define KW_DOUBLE_ARITHMETIC __attribute__((target("sse2,fpmath=sse")))
+#else
+#define KW_DOUBLE_ARITHMETIC
+#endif
+
+// The largest rectangle of the proportions w : h that fits cw x ch: q = w / h in double
+// precision, the other side truncated.
+KW_DOUBLE_ARITHMETIC TSize FitProportionally(int w, int h, int cw, int ch) {
+    const double q = static_cast<double>(w) / static_cast<double>(h);
+    if (w > h) {
+        const int height = static_cast<int>(std::trunc(cw / q));
+        if (height <= ch) return {cw, height};
+        return {static_cast<int>(std::trunc(ch * q)), ch};
+    }
+    const int width = static_cast<int>(std::trunc(ch * q));
+    if (width <= cw) return {width, ch};
+    return {cw, static_cast<int>(std::trunc(cw / q))};
+}
+
+}  // namespace
+
 TRect FitPictureRect(TSize picture, TSize box, bool stretch, bool proportional, bool center) {
     const int cw = std::max(box.width, 0);
     const int ch = std::max(box.height, 0);
     int w = picture.width;
     int h = picture.height;
-    if (stretch) {
-        if (proportional && w > 0 && h > 0) {
-            const double q = static_cast<double>(w) / static_cast<double>(h);
-            auto heightFor = [q](int width) { return static_cast<int>(std::trunc(width / q)); };
-            auto widthFor = [q](int height) { return static_cast<int>(std::trunc(height * q)); };
-            if (w > h) {
-                w = cw;
-                h = heightFor(cw);
-                if (h > ch) { h = ch; w = widthFor(ch); }
-            } else {
-                h = ch;
-                w = widthFor(ch);
-                if (w > cw) { w = cw; h = heightFor(cw); }
-            }
-        } else {
-            w = cw;
-            h = ch;
-        }
+    if (stretch && proportional && w > 0 && h > 0) {
+        const TSize fitted = FitProportionally(w, h, cw, ch);
+        w = fitted.width;
+        h = fitted.height;
+    } else if (stretch) {
+        w = cw;
+        h = ch;
     }
     TRect result{0, 0, w, h};
     if (center) {
@@ -306,23 +205,9 @@ TRect FitPictureRect(TSize picture, TSize box, bool stretch, bool proportional, 
 
 // ---- Display depth -------------------------------------------------------------------------
 
-namespace {
+std::function<int()> seams::colorDepth;
 
-std::function<int()>& DepthSource() {
-    static std::function<int()> source;
-    return source;
-}
-
-}  // namespace
-
-int DisplayColorDepth() {
-    const auto& source = DepthSource();
-    return source ? source() : backend::ScreenColorDepth();
-}
-
-void SetDisplayColorDepthSource(std::function<int()> source) {
-    DepthSource() = std::move(source);
-}
+int DisplayColorDepth() { return seams::colorDepth ? seams::colorDepth() : backend::ScreenColorDepth(); }
 
 // ---- Picture kinds and TPicture ------------------------------------------------------------
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/exceptions.h"
+#include "vcl/classes.h"
 #include "vcl/backend.h"
 #include "vcl/types.h"
 
@@ -27,14 +27,16 @@ namespace vcl {
 constexpr long long kMaxPicturePixels = 1LL << 26;
 
 // Picture data that cannot be read (corrupt, truncated or of an unsupported form).
-class EInvalidGraphic : public conversion::Exception {
+class EInvalidGraphic : public Exception {
 public:
     explicit EInvalidGraphic(std::string message);
     const char* ClassName() const noexcept override { return "EInvalidGraphic"; }
 };
 
-// The bytes of a file, or of a resource compiled into the program (":/resources/BBHELP.bmp");
-// false when there is no such thing to read.
+// A picture's path names a resource compiled into the program with this prefix ("res:geld.jpg",
+// the resource geld.jpg), else a file.
+constexpr char kResourcePrefix[] = "res:";
+// The bytes of that file or resource; false when there is no such thing to read.
 bool ReadPictureBytes(const std::string& path, std::string& bytes);
 
 // A picture that can be sized, drawn and loaded from its stored bytes.
@@ -53,9 +55,7 @@ public:
     void LoadFromFile(const std::string& path);
 };
 
-// A device-independent bitmap read from BMP bytes (with or without the 14-byte file header):
-// uncompressed, 4 bits per pixel (16 colours, as the glyphs are) or 32 bits per pixel with the
-// alpha in the fourth byte (as the window icon is), bottom-up and top-down rows.
+// A device-independent bitmap read from BMP bytes (ReadBmp, vcl/bmp.h).
 class TBitmap : public TGraphic {
 public:
     int Width() const override { return image_.width; }
@@ -101,11 +101,9 @@ TPixelBuffer StretchNearest(const TPixelBuffer& image, TSize size);
 //   center: the rectangle is centred in the box (offsets truncated toward zero).
 TRect FitPictureRect(TSize picture, TSize box, bool stretch, bool proportional, bool center);
 
-// The colour depth of the display, in bits per pixel, as the layer reports it. By default the
-// backend's primary screen depth; tests may set their own source and reset it with an empty
-// function.
+// The colour depth of the display, in bits per pixel, as the layer reports it: the backend's
+// primary screen depth (a test may set its own, vcl/testing.h).
 int DisplayColorDepth();
-void SetDisplayColorDepthSource(std::function<int()> source);
 
 // ---- Picture kinds -------------------------------------------------------------------------
 
@@ -141,7 +139,7 @@ public:
     // The graphic of class className made from its bytes. A class name that is not registered
     // leaves the picture empty without any error; bytes the kind cannot read throw EInvalidGraphic.
     void LoadFromLayout(const std::string& className, const std::string& bytes);
-    // The same with the bytes taken from a file or resource path (":/resources/geld.jpg"); the
+    // The same with the bytes taken from a file or resource path ("res:geld.jpg"); the
     // file is read only when the kind is registered, and one that cannot be read throws
     // EInvalidGraphic.
     void LoadFromResource(const std::string& className, const std::string& path);

@@ -14,7 +14,7 @@ namespace {
 std::string ClassNameOf(const std::exception_ptr& current, const void*& address, std::string& message) {
     try {
         std::rethrow_exception(current);
-    } catch (const conversion::Exception& error) {
+    } catch (const Exception& error) {
         address = error.Address();
         message = error.Message();
         return error.ClassName();
@@ -46,9 +46,10 @@ int RunProgram(void (*program)()) {
     return exitCode;
 }
 
-int StartProgram(int argc, char** argv, void (*program)()) {
+int StartProgram(int argc, char** argv, const TProgramInfo& info, void (*program)()) {
+    SetProgramInfo(info);
     conversion::GetFormatSettings();
-    return backend::RunToolkit(argc, argv, [program] { return RunProgram(program); });
+    return backend::RunToolkit(argc, argv, ProgramInfo(), [program] { return RunProgram(program); });
 }
 
 }  // namespace vcl

@@ -62,6 +62,11 @@ void TEdit::SetReadOnly(bool readOnly) {
 
 int TEdit::AutoHeight() const { return Peer().TextExtent("").height + 8; }
 
+void TEdit::FocusEntered(TFocusReason reason) {
+    TWinControl::FocusEntered(reason);
+    if (reason != TFocusReason::LeftPress) peer_->SelectAll();
+}
+
 void TEdit::AdjustHeight() { SetBounds(Left(), Top(), Width(), AutoHeight()); }
 
 void TEdit::ChangeScale(int m, int d) {

@@ -52,6 +52,8 @@ public:
     int AutoHeight() const;
     void AdjustHeight();
     bool WantsCharacters() const override { return true; }
+    // Entered other than by a left press, the field selects its whole text.
+    void FocusEntered(TFocusReason reason) override;
 
 protected:
     void SetProperty(const TLayoutProperty& property) override;

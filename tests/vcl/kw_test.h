@@ -19,6 +19,7 @@
 #include "vcl/qt/application.h"
 #include "vcl/qt/message_box.h"
 #include "vcl/qt/qt_backend.h"
+#include "vcl/testing.h"
 
 class QLineEdit;
 

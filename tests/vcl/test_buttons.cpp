@@ -1,8 +1,7 @@
-// Glyph buttons: accelerator marks, the caption rule of the kinds, activation by kind, and
-// errors in a click handler.
+// The Qt peer of the glyph button: no Qt shortcut for its mark, activation by a real click, and
+// an error in a click handler (the rules themselves: rules_buttons_test.cpp).
 #include "kw_test.h"
 #include "conversion/exceptions.h"
-#include "vcl/accessibility.h"
 #include "vcl/buttons.h"
 
 using namespace vcl;
@@ -50,130 +49,6 @@ class TestButtons : public QObject {
 private slots:
     void init() { app_ = std::make_unique<TApplication>(); }
     void cleanup() { app_.reset(); }
-
-    // Glyph and caption as one centred block, 4 pixels apart; 1 pixel on while held; the focus
-    // rectangle 4 pixels inside.
-    void glyphButtonLayout_data() {
-        QTest::addColumn<TSize>("glyph");
-        QTest::addColumn<TSize>("caption");
-        QTest::addColumn<bool>("pressed");
-        QTest::addColumn<TRect>("glyphAt");
-        QTest::addColumn<TRect>("captionAt");
-        QTest::newRow("glyph and caption") << TSize{18, 18} << TSize{60, 13} << false << TRect{9, 5, 18, 18} << TRect{31, 7, 60, 13};
-        QTest::newRow("held down") << TSize{18, 18} << TSize{60, 13} << true << TRect{10, 6, 18, 18} << TRect{32, 8, 60, 13};
-        QTest::newRow("no glyph: no spacing") << TSize{} << TSize{60, 13} << false << TRect{20, 14, 0, 0} << TRect{20, 7, 60, 13};
-        QTest::newRow("no caption") << TSize{18, 18} << TSize{} << false << TRect{41, 5, 18, 18} << TRect{59, 14, 0, 0};
-        QTest::newRow("wider than the button") << TSize{18, 18} << TSize{120, 13} << false << TRect{-21, 5, 18, 18} << TRect{1, 7, 120, 13};
-    }
-    void glyphButtonLayout() {
-        QFETCH(TSize, glyph);
-        QFETCH(TSize, caption);
-        QFETCH(bool, pressed);
-        QFETCH(TRect, glyphAt);
-        QFETCH(TRect, captionAt);
-        const TGlyphButtonLayout layout = LayoutGlyphButton({100, 28}, glyph, caption, pressed);
-        QVERIFY(layout.glyph == glyphAt);
-        QVERIFY(layout.caption == captionAt);
-        QVERIFY((layout.focus == TRect{4, 4, 92, 20}));
-    }
-
-    // The focus rectangle's dotted rows stay off the glyph at rest: 4 pixels inside where the
-    // glyph leaves room, nearer the edge on a lower button, never on the edge.
-    void focusRectangleKeepsClearOfTheGlyph_data() {
-        QTest::addColumn<int>("height");
-        QTest::addColumn<int>("glyphHeight");
-        QTest::addColumn<int>("inset");
-        QTest::newRow("at 13 pixels text height") << 28 << 18 << 4;
-        QTest::newRow("at 12: the glyph's top row would be dotted") << 26 << 18 << 3;
-        QTest::newRow("lower still") << 24 << 18 << 2;
-        QTest::newRow("no room: next to the edge") << 18 << 18 << 1;
-        QTest::newRow("no glyph") << 20 << 0 << 4;
-    }
-    void focusRectangleKeepsClearOfTheGlyph() {
-        QFETCH(int, height);
-        QFETCH(int, glyphHeight);
-        QFETCH(int, inset);
-        const TGlyphButtonLayout layout = LayoutGlyphButton({100, height}, {18, glyphHeight}, {60, 13}, false);
-        QVERIFY2((layout.focus == TRect{4, inset, 92, height - 2 * inset}),
-                 qPrintable(QString("focus from row %1, %2 high").arg(layout.focus.top).arg(layout.focus.height)));
-        if (glyphHeight > 0 && inset > 1) {
-            QVERIFY(layout.focus.top < layout.glyph.top);
-            QVERIFY(layout.focus.Bottom() - 1 >= layout.glyph.Bottom());
-        }
-    }
-
-    // What a screen reader is told of a button: its caption without marks and outer blanks,
-    // and Alt with its accelerator unless a button made before it takes that key; a button
-    // that cannot take the focus takes no key from the ones after it.
-    void buttonsAreReadByCaptionAndShortcut_data() {
-        QTest::addColumn<bool>("convertEnabled");
-        QTest::addColumn<QString>("informationShortcut");
-        QTest::newRow("the convert button takes Alt+I") << true << "";
-        QTest::newRow("disabled, it leaves Alt+I") << false << "Alt+I";
-    }
-    void buttonsAreReadByCaptionAndShortcut() {
-        QFETCH(bool, convertEnabled);
-        QFETCH(QString, informationShortcut);
-        TForm form(app_.get());
-        std::vector<TBitBtn*> buttons;
-        for (const char* caption : {" $ &in \u20AC", "&Information", "&Schlie\u00DFen", "Ohne"}) {
-            auto* button = new TBitBtn(&form);
-            button->SetParent(&form);
-            button->SetCaption(caption);
-            buttons.push_back(button);
-        }
-        buttons[0]->SetEnabled(convertEnabled);
-        form.Show();
-        QVERIFY(QTest::qWaitForWindowExposed(Widget(&form)));
-        const QString names[] = {"$ in \u20AC", "Information", "Schlie\u00DFen", "Ohne"};
-        const QString shortcuts[] = {"Alt+I", informationShortcut, "Alt+S", ""};
-        for (size_t i = 0; i < buttons.size(); ++i) {
-            const TAccessibleFacts facts = AccessibleFactsOf(*buttons[i]);
-            QVERIFY(facts.role == TAccessibleRole::Button);
-            QCOMPARE(QString::fromStdString(facts.name), names[i]);
-            QCOMPARE(QString::fromStdString(facts.shortcut), shortcuts[i]);
-        }
-    }
-
-    void acceleratorOfCaption_data() {
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("accelerator");
-        QTest::newRow("convert") << " $ &in €" << "i";
-        QTest::newRow("information") << "&Information" << "I";
-        QTest::newRow("close") << "&Schließen" << "S";
-        QTest::newRow("none") << "Schließen" << "";
-        QTest::newRow("literal ampersand") << "A&&B" << "";
-        QTest::newRow("literal then mark") << "&&A&B" << "B";
-        QTest::newRow("last mark counts") << "&a&b" << "b";
-        QTest::newRow("trailing ampersand") << "ab&" << "";
-        QTest::newRow("non-ASCII mark") << "&ßx" << "ß";
-        QTest::newRow("mark after literal at end") << "x&&" << "";
-    }
-    void acceleratorOfCaption() {
-        QFETCH(QString, caption);
-        QFETCH(QString, accelerator);
-        QCOMPARE(QString::fromStdString(AcceleratorOf(caption.toStdString())), accelerator);
-    }
-
-    void acceleratorMatching_data() {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("accelerator");
-        QTest::addColumn<bool>("matches");
-        QTest::newRow("same letter") << "i" << "i" << true;
-        QTest::newRow("letters ignore case") << "I" << "i" << true;
-        QTest::newRow("other letter") << "j" << "i" << false;
-        QTest::newRow("digit identical") << "1" << "1" << true;
-        QTest::newRow("umlauts are not letters A-Z") << "Ä" << "ä" << false;
-        QTest::newRow("umlaut identical") << "ä" << "ä" << true;
-        QTest::newRow("nothing marked") << "i" << "" << false;
-        QTest::newRow("space") << " " << "i" << false;
-    }
-    void acceleratorMatching() {
-        QFETCH(QString, typed);
-        QFETCH(QString, accelerator);
-        QFETCH(bool, matches);
-        QCOMPARE(AcceleratorMatches(typed.toStdString(), accelerator.toStdString()), matches);
-    }
 
     void kindSuppliesCaptionOnlyWhenNoneWasRead_data() {
         QTest::addColumn<QString>("caption");
@@ -236,10 +111,6 @@ private slots:
         QVERIFY(!Button(form.Button("B"))->isDown());
     }
 
-    void unknownKindIsAReadError() {
-        g_layout = ButtonLayout("", "bkOK");
-        QVERIFY_THROWS_EXCEPTION(EReadError, TButtonForm(app_.get()));
-    }
 };
 
 KW_TEST_MAIN(TestButtons)

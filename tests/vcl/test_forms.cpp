@@ -48,71 +48,10 @@ private slots:
     void init() { app_ = std::make_unique<TApplication>(); }
     void cleanup() { app_.reset(); }
 
-    void titleFromExecutablePath_data() {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("project") << "/opt/x/pKurswandler1.exe" << "pkurswandler1";
-        QTest::newRow("upper case") << "/KURSWANDLER.EXE" << "Kurswandler";
-        QTest::newRow("first dot cuts") << "/tmp/my.kurs.test.exe" << "my";
-        QTest::newRow("a.b.c") << "a.b.c.exe" << "a";
-        QTest::newRow("installed") << "/usr/bin/kurswandler" << "kurswandler";
-        QTest::newRow("dot in directory") << "/home/x.y/Prog" << "Prog";
-        QTest::newRow("only 255 characters count") << QString("/") + QString(300, 'A') << QString("A") + QString(253, 'a');
-        QTest::newRow("non-ASCII stays") << "/bin/ÄRGER" << "Ärger";
-        QTest::newRow("Windows path") << "C:\\Programme\\Kurswandler\\pKurswandler1.exe" << "pkurswandler1";
-    }
-    void titleFromExecutablePath() {
-        QFETCH(QString, path);
-        QFETCH(QString, title);
-        QCOMPARE(QString::fromStdString(TitleFromExecutablePath(path.toStdString())), title);
-    }
-
     void applicationTakesItsTitleFromThisProgram() {
         QCOMPARE(app_->Title(), std::string("vcl_test_forms"));
         QCOMPARE(QCoreApplication::applicationName(), QString("vcl_test_forms"));
         QVERIFY(QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName());
-    }
-
-    void periodRule_data() {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "abc" << "abc.";
-        QTest::newRow("period") << "Fertig." << "Fertig.";
-        QTest::newRow("exclamation") << "Halt!" << "Halt!";
-        QTest::newRow("parenthesis") << "(so)" << "(so)";
-        QTest::newRow("question") << "Wie?" << "Wie?.";
-        QTest::newRow("digit") << "Fehler 7" << "Fehler 7.";
-        QTest::newRow("colon") << "Achtung:" << "Achtung:.";
-        QTest::newRow("umlaut") << "Gleitkommaüberlauf" << "Gleitkommaüberlauf.";
-        QTest::newRow("u-umlaut last") << "grün ü" << "grün ü.";
-        QTest::newRow("quote") << "'1.5' ist kein gültiger Gleitkommawert" << "'1.5' ist kein gültiger Gleitkommawert.";
-        QTest::newRow("ends in quote") << "Text '" << "Text '";
-        QTest::newRow("space") << "Text " << "Text ";
-        QTest::newRow("comma") << "a," << "a,";
-        QTest::newRow("dash") << "a-" << "a-";
-        QTest::newRow("empty") << "" << "";
-    }
-    void periodRule() {
-        QFETCH(QString, message);
-        QFETCH(QString, shown);
-        QCOMPARE(QString::fromStdString(ErrorDisplayText(message.toStdString())), shown);
-    }
-
-    void centredPosition_data() {
-        QTest::addColumn<QSize>("screen");
-        QTest::addColumn<QSize>("outer");
-        QTest::addColumn<QPoint>("position");
-        QTest::newRow("odd remainder truncates") << QSize(1280, 1024) << QSize(267, 343) << QPoint(506, 340);
-        QTest::newRow("exact") << QSize(800, 600) << QSize(200, 100) << QPoint(300, 250);
-        QTest::newRow("wider than screen") << QSize(640, 480) << QSize(700, 300) << QPoint(0, 90);
-        QTest::newRow("taller than screen") << QSize(640, 480) << QSize(300, 500) << QPoint(170, 0);
-        QTest::newRow("larger both ways") << QSize(100, 100) << QSize(300, 500) << QPoint(0, 0);
-    }
-    void centredPosition() {
-        QFETCH(QSize, screen);
-        QFETCH(QSize, outer);
-        QFETCH(QPoint, position);
-        QCOMPARE(CenteredPosition(screen, outer), position);
     }
 
     void firstShowingCentresOnThePrimaryScreen() {
@@ -145,27 +84,6 @@ private slots:
         QVERIFY(Widget(first)->isVisible());  // stays up until the loop has taken the quit request
         app_->Run();  // returns: the quit request is waiting
         QVERIFY(app_->Terminated());
-    }
-
-    void failedConstructionLeavesNoForm() {
-        struct TBroken : TForm {
-            explicit TBroken(TComponent* owner) : TForm(owner) {
-                ReadFormLayout("object B: TBroken\n  object X: TUnbekannt\n  end\nend", "TBroken");
-            }
-        };
-        TBroken* form = reinterpret_cast<TBroken*>(1);
-        QVERIFY_THROWS_EXCEPTION(EReadError, app_->CreateForm(form));
-        QVERIFY(form == nullptr);
-        QCOMPARE(app_->ComponentCount(), 0);
-        QVERIFY(app_->MainForm() == nullptr);
-    }
-
-    void layoutOfAnotherClassIsRefused() {
-        struct TOther : TForm {
-            explicit TOther(TComponent* owner) : TForm(owner) { ReadFormLayout("object B: TSmallForm\nend", "TOther"); }
-        };
-        TOther* form = nullptr;
-        QVERIFY_THROWS_EXCEPTION(EReadError, app_->CreateForm(form));
     }
 
     void errorDisplay_data() {
@@ -289,7 +207,7 @@ private slots:
         SetStartupShowMode(mode);
         app_->Terminate();  // Run shows the window, then takes the quit request at once
         app_->Run();
-        SetStartupShowMode(10);
+        ResetStartupShowMode();
         QCOMPARE(int(Widget(form)->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)), state);
         if (state == Qt::WindowNoState) {
             QSize screen = QGuiApplication::primaryScreen()->geometry().size();

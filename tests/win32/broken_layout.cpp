@@ -43,4 +43,8 @@ void Program() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return vcl::StartProgram(argc, argv, Program); }
+int main(int argc, char** argv) {
+    vcl::TProgramInfo info;
+    info.name = "Kurswandler-Test";
+    return vcl::StartProgram(argc, argv, info, Program);
+}

@@ -10,8 +10,10 @@
 #include "vcl/application.h"
 #include "vcl/dialogs.h"
 #include "vcl/jpeg.h"
+#include "vcl/testing.h"
 #include "vcl/win32/peers.h"
 #include "vcl/win32/text.h"
+#include "window_keys.h"
 
 #include <atomic>
 #include <cstdio>
@@ -163,6 +165,7 @@ class Win32Window : public ::testing::Test {
 protected:
     void SetUp() override {
         conversion::SetDecimalSeparator(',');
+        vcl::SetProgramInfo(kKurswandlerProgram);  // as the program's start does
         app_ = std::make_unique<vcl::TApplication>();
         vcl::RegisterJpegPictureKind();
         app_->CreateForm(Form1);
@@ -349,9 +352,8 @@ TEST_F(Win32Window, ThePhotographIsDecodedForTheScreensDepthAndFillsItsBox) {
 
 TEST_F(Win32Window, TabAndShiftTabFollowTheTabOrderAndAFieldEnteredByKeySelectsAll) {
     ShowWindow();
-    const std::vector<vcl::TWinControl*> order = {Form1->EdtEuro, Form1->BitBtnDollarInEuro, Form1->BitBtnInformation,
-                                                  Form1->BitBtnSchliessen, Form1->EdtKurs, Form1->EdtDollar};
-    for (vcl::TWinControl* next : order) {
+    for (const std::string& name : window_keys::kTabOrder) {
+        auto* next = dynamic_cast<vcl::TWinControl*>(Form1->FindComponent(name));
         PostKey(WM_KEYDOWN, VK_TAB);
         Pump();
         EXPECT_EQ(GetFocus(), HandleOf(next)) << "Tab should reach " << next->Name();
@@ -368,23 +370,81 @@ TEST_F(Win32Window, TabAndShiftTabFollowTheTabOrderAndAFieldEnteredByKeySelectsA
     EXPECT_EQ(end, 4u) << "\"0,78\" is selected";
 }
 
+vcl::TWinControl* Named(const std::string& name) { return dynamic_cast<vcl::TWinControl*>(Form1->FindComponent(name)); }
+
 TEST_F(Win32Window, ArrowKeysOnAButtonMoveAlongTheTabOrder) {
     ShowWindow();
-    struct Case {
-        vcl::TWinControl* from;
-        WPARAM key;
-        vcl::TWinControl* to;
-    };
-    const Case cases[] = {
-        {Form1->BitBtnDollarInEuro, VK_LEFT, Form1->EdtEuro},  {Form1->BitBtnDollarInEuro, VK_UP, Form1->EdtEuro},
-        {Form1->BitBtnDollarInEuro, VK_RIGHT, Form1->BitBtnInformation}, {Form1->BitBtnInformation, VK_DOWN, Form1->BitBtnSchliessen},
-        {Form1->BitBtnSchliessen, VK_RIGHT, Form1->EdtKurs},   {Form1->BitBtnSchliessen, VK_DOWN, Form1->EdtKurs},
-    };
-    for (const Case& c : cases) {
-        SetFocus(HandleOf(c.from));
-        PostKey(WM_KEYDOWN, c.key);
+    for (const window_keys::ArrowRow& row : window_keys::kArrowRows) {
+        SetFocus(HandleOf(Named(row.from)));
+        PostKey(WM_KEYDOWN, static_cast<WPARAM>(row.key));  // the layer's key codes are the virtual keys
         Pump();
-        EXPECT_EQ(GetFocus(), HandleOf(c.to)) << "from " << c.from->Name() << ", key " << c.key;
+        EXPECT_EQ(GetFocus(), HandleOf(Named(row.to))) << row.name;
+    }
+}
+
+// A row of the window's key table as Windows delivers it: the layer's keys as WM_KEYDOWN (and
+// WM_KEYUP; WM_SYSKEYDOWN with Alt), a letter as the character it types (WM_CHAR, WM_SYSCHAR with
+// Alt, a control character with Ctrl), the modifiers held in the thread's keyboard state.
+void SendKey(const window_keys::KeyRow& row) {
+    using window_keys::Key;
+    std::vector<std::unique_ptr<HeldKey>> held;
+    if (row.shift) held.push_back(std::make_unique<HeldKey>(VK_SHIFT));
+    if (row.ctrl) held.push_back(std::make_unique<HeldKey>(VK_CONTROL));
+    if (row.alt) held.push_back(std::make_unique<HeldKey>(VK_MENU));
+    switch (row.key) {
+    case Key::I:
+    case Key::S:
+    case Key::X: {
+        const char letter = row.key == Key::I ? 'i' : row.key == Key::S ? 's' : 'x';
+        if (row.ctrl) PostKey(WM_CHAR, static_cast<WPARAM>(letter - 'a' + 1));
+        else PostKey(row.alt ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(row.shift ? letter - 'a' + 'A' : letter));
+        break;
+    }
+    case Key::Space:
+        PostKey(WM_KEYDOWN, VK_SPACE);
+        PostKey(WM_CHAR, L' ');
+        PostKey(WM_KEYUP, VK_SPACE);
+        break;
+    case Key::Escape:
+        PostKey(WM_KEYDOWN, VK_ESCAPE);
+        break;
+    case Key::Enter:
+    case Key::KeypadEnter:
+        PostKey(row.alt ? WM_SYSKEYDOWN : WM_KEYDOWN, VK_RETURN);
+        break;
+    }
+    Pump();
+}
+
+// Alt+Space goes on to the system, which opens the window menu; every other row does what the
+// table says, and no key moves the focus.
+TEST_F(Win32Window, EveryKeyDoesWhatTheWindowsKeyTableSays) {
+    for (const window_keys::KeyRow& row : window_keys::KeyRows()) {
+        TearDown();
+        SetUp();
+        ShowWindow();
+        SetWindowTextW(HandleOf(Form1->EdtDollar), L"12,50");
+        HWND focus = HandleOf(Named(row.focus));
+        SetFocus(focus);
+        if (row.alt && row.key == window_keys::Key::Space) {
+            const MSG message{focus, WM_SYSCHAR, L' ', 1 << 29, 0, {}};
+            EXPECT_FALSE(vcl::win32::PreTranslateKey(message)) << row.name << ": taken from the system";
+            continue;
+        }
+        std::unique_ptr<BoxWatcher> box;
+        if (row.effect == window_keys::Informs)
+            box = std::make_unique<BoxWatcher>(L"TMessageForm", L"Informationen",
+                                               [](HWND b) { PostMessageW(GetDlgItem(b, IDOK), WM_KEYDOWN, VK_ESCAPE, 0); });
+        SendKey(row);
+        if (box) {
+            EXPECT_TRUE(box->Seen()) << row.name << ": the information dialog";
+            box.reset();
+            Pump();
+        }
+        EXPECT_EQ(TextOf(HandleOf(Form1->EdtEuro)), row.effect == window_keys::Converts ? "9,75" : "") << row.name;
+        EXPECT_EQ(TextOf(HandleOf(Form1->EdtDollar)) != "12,50", row.effect == window_keys::Types) << row.name;
+        EXPECT_EQ(app_->Terminated(), row.effect == window_keys::Closes) << row.name;
+        EXPECT_EQ(GetFocus(), focus) << row.name << ": no key moves the focus";
     }
 }
 
@@ -606,7 +666,7 @@ TEST_P(Win32ShowMode, RunShowsTheMainWindowByTheStartUpShowMode) {
         app_->Terminate();
     });
     app_->Run();
-    vcl::SetStartupShowMode(10);
+    vcl::ResetStartupShowMode();
     EXPECT_EQ(seen.visible, mode != SW_SHOWMINNOACTIVE) << "mode " << mode;
     EXPECT_EQ(seen.zoomed, mode == SW_SHOWMAXIMIZED) << "mode " << mode;
     EXPECT_EQ(seen.applicationIconic, mode == SW_SHOWMINNOACTIVE) << "only the task-bar entry with mode 7";

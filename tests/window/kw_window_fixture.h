@@ -14,6 +14,7 @@ public:
     // active, focus on the first tab stop).
     void Start(bool show = true) {
         conversion::SetDecimalSeparator(',');
+        vcl::SetProgramInfo(kKurswandlerProgram);  // as the program's start does
         app_ = std::make_unique<vcl::TApplication>();
         vcl::RegisterJpegPictureKind();  // as the program's start does, before the layout is read
         app_->CreateForm(Form1);

@@ -1,14 +1,46 @@
 // The window's commands and keys: what each input does with the focus in each kind of
 // control, the accelerator rule, conversion errors, the information message, modality.
 #include "kw_window_fixture.h"
+#include "window_keys.h"
 #include "kurswandler_identity.h"
 
 using namespace vcl;
 using namespace vcl::qt;
+using namespace window_keys;
 
 namespace {
 
-enum Effect { Nothing, Converts, Informs, Closes, Types };
+Qt::Key QtKeyOf(Key key) {
+    switch (key) {
+    case Key::I: return Qt::Key_I;
+    case Key::S: return Qt::Key_S;
+    case Key::X: return Qt::Key_X;
+    case Key::Space: return Qt::Key_Space;
+    case Key::Escape: return Qt::Key_Escape;
+    case Key::Enter: return Qt::Key_Return;
+    case Key::KeypadEnter: return Qt::Key_Enter;
+    }
+    return Qt::Key_unknown;
+}
+
+Qt::KeyboardModifiers ModifiersOf(const KeyRow& row) {
+    Qt::KeyboardModifiers modifiers;
+    if (row.alt) modifiers |= Qt::AltModifier;
+    if (row.shift) modifiers |= Qt::ShiftModifier;
+    if (row.ctrl) modifiers |= Qt::ControlModifier;
+    if (row.key == Key::KeypadEnter) modifiers |= Qt::KeypadModifier;
+    return modifiers;
+}
+
+Qt::Key QtKeyOf(TKeyCode code) {
+    switch (code) {
+    case TKeyCode::Left: return Qt::Key_Left;
+    case TKeyCode::Up: return Qt::Key_Up;
+    case TKeyCode::Right: return Qt::Key_Right;
+    case TKeyCode::Down: return Qt::Key_Down;
+    default: return Qt::Key_unknown;
+    }
+}
 
 struct Counters {
     int converts = 0;
@@ -46,32 +78,9 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<int>("effect");
-        const int none = Qt::NoModifier, alt = Qt::AltModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
-        const QStringList buttons = {"BitBtnDollarInEuro", "BitBtnInformation", "BitBtnSchliessen"};
-        for (QString focus : QStringList{"EdtDollar", "EdtKurs", "BitBtnDollarInEuro", "BitBtnInformation", "BitBtnSchliessen"}) {
-            const bool onButton = buttons.contains(focus);
-            const bool editable = focus == "EdtDollar";
-            auto row = [&](const char* what, int key, int modifiers, int effect) {
-                QTest::addRow("%s in %s", what, qPrintable(focus)) << focus << key << modifiers << effect;
-            };
-            row("Alt+I", Qt::Key_I, alt, Converts);  // the convert button is asked first
-            row("Alt+Shift+I", Qt::Key_I, alt | shift, Converts);
-            row("Alt+S", Qt::Key_S, alt, Closes);
-            row("Alt+X", Qt::Key_X, alt, Nothing);
-            row("Alt+Space", Qt::Key_Space, alt, Nothing);  // left to the window menu
-            row("i", Qt::Key_I, none, onButton ? Converts : editable ? Types : Nothing);
-            row("I", Qt::Key_I, shift, onButton ? Converts : editable ? Types : Nothing);
-            row("s", Qt::Key_S, none, onButton ? Closes : editable ? Types : Nothing);
-            row("x", Qt::Key_X, none, editable ? Types : Nothing);
-            row("Escape", Qt::Key_Escape, none, Nothing);
-            row("Ctrl+I", Qt::Key_I, ctrl, Nothing);
-            const Effect ofButton = focus == "BitBtnDollarInEuro" ? Converts : focus == "BitBtnInformation" ? Informs : Closes;
-            row("Enter", Qt::Key_Return, none, onButton ? ofButton : Nothing);
-            row("keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, onButton ? ofButton : Nothing);
-            row("Space", Qt::Key_Space, none, onButton ? ofButton : editable ? Types : Nothing);
-            row("Shift+Enter", Qt::Key_Return, shift, Nothing);
-            row("Ctrl+Enter", Qt::Key_Return, ctrl, Nothing);
-            row("Alt+Enter", Qt::Key_Return, alt, Nothing);
+        for (const KeyRow& row : KeyRows()) {
+            QTest::addRow("%s", row.name.c_str()) << QString::fromStdString(row.focus) << int(QtKeyOf(row.key))
+                                                  << int(ModifiersOf(row)) << int(row.effect);
         }
     }
     void keys() {
@@ -122,13 +131,7 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("to");
-        QTest::newRow("convert Left") << "BitBtnDollarInEuro" << int(Qt::Key_Left) << "EdtEuro";
-        QTest::newRow("convert Up") << "BitBtnDollarInEuro" << int(Qt::Key_Up) << "EdtEuro";
-        QTest::newRow("convert Right") << "BitBtnDollarInEuro" << int(Qt::Key_Right) << "BitBtnInformation";
-        QTest::newRow("information Down") << "BitBtnInformation" << int(Qt::Key_Down) << "BitBtnSchliessen";
-        QTest::newRow("close Right") << "BitBtnSchliessen" << int(Qt::Key_Right) << "EdtKurs";
-        QTest::newRow("close Down") << "BitBtnSchliessen" << int(Qt::Key_Down) << "EdtKurs";
-        QTest::newRow("close Left") << "BitBtnSchliessen" << int(Qt::Key_Left) << "BitBtnInformation";
+        for (const ArrowRow& row : kArrowRows) QTest::newRow(row.name) << row.from << int(QtKeyOf(row.key)) << row.to;
     }
     void arrowsMoveTheFocusFromAButton() {
         QFETCH(QString, from);

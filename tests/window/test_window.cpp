@@ -4,6 +4,7 @@
 #include <QStyleHints>
 
 #include "kw_window_fixture.h"
+#include "window_keys.h"
 
 #include <malloc.h>
 
@@ -249,7 +250,8 @@ private slots:
     }
     void tabLoop() {
         QFETCH(bool, backward);
-        QStringList expected = {"EdtEuro", "BitBtnDollarInEuro", "BitBtnInformation", "BitBtnSchliessen", "EdtKurs", "EdtDollar"};
+        QStringList expected;
+        for (const std::string& name : window_keys::kTabOrder) expected << QString::fromStdString(name);
         if (backward) {
             std::reverse(expected.begin(), expected.end());
             expected.removeFirst();

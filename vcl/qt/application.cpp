@@ -41,25 +41,49 @@ namespace vcl::qt {
 
 namespace {
 
-// The character a key press types, as the accelerator rule sees it: the key's text when it
-// is printable, else (Alt held) the letter of the key.
-std::string TypedCharacter(const QKeyEvent& event) {
-    QString text = event.text();
-    if (!text.isEmpty() && text.at(0).unicode() >= 0x20 && text.at(0).unicode() != 0x7F) return text.toStdString();
-    int key = event.key();
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
-        char letter = static_cast<char>('a' + (key - Qt::Key_A));
-        if (event.modifiers() & Qt::ShiftModifier) letter = static_cast<char>(letter - 'a' + 'A');
-        return std::string(1, letter);
+TKeyCode KeyCodeOf(int key) {
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return TKeyCode::Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return TKeyCode::Enter;
+    case Qt::Key_Space: return TKeyCode::Space;
+    case Qt::Key_Left: return TKeyCode::Left;
+    case Qt::Key_Up: return TKeyCode::Up;
+    case Qt::Key_Right: return TKeyCode::Right;
+    case Qt::Key_Down: return TKeyCode::Down;
+    default: break;
     }
-    return {};
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return LetterKey(static_cast<char>('A' + (key - Qt::Key_A)));
+    return TKeyCode::None;
 }
+
+}  // namespace
 
 TKeyPress KeyPressOf(const QKeyEvent& event) {
     const Qt::KeyboardModifiers modifiers = event.modifiers();
-    return {TypedCharacter(event), (modifiers & Qt::ShiftModifier) != 0, (modifiers & Qt::ControlModifier) != 0,
-            (modifiers & Qt::AltModifier) != 0};
+    TKeyPress key;
+    key.code = KeyCodeOf(event.key());
+    key.text = event.text().toStdString();
+    // Qt reports Shift+Tab as a key of its own, Backtab.
+    key.shift = (modifiers & Qt::ShiftModifier) != 0 || event.key() == Qt::Key_Backtab;
+    key.ctrl = (modifiers & Qt::ControlModifier) != 0;
+    key.alt = (modifiers & Qt::AltModifier) != 0;
+    key.repeat = event.isAutoRepeat();
+    return key;
 }
+
+TFocusReason FocusReasonOf(const QFocusEvent& event) {
+    switch (event.reason()) {
+    case Qt::MouseFocusReason:
+        return (QGuiApplication::mouseButtons() & Qt::LeftButton) ? TFocusReason::LeftPress : TFocusReason::Other;
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason: return TFocusReason::Tab;
+    default: return TFocusReason::Other;
+    }
+}
+
+namespace {
 
 // The form whose window receives a key press, when it may take keys now: shown, enabled and
 // not under another window's modal box.
@@ -124,8 +148,8 @@ private:
         QString cause = named == held_.end() ? QStringLiteral("unbekannt") : named->text.trimmed();
         if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
             cause += QStringLiteral("; weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt");
-        std::fprintf(stderr, "Kurswandler: keine Anzeige verfügbar, das Fenster kann nicht geöffnet werden (Ursache: %s)\n",
-                     cause.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s: keine Anzeige verfügbar, das Fenster kann nicht geöffnet werden (Ursache: %s)\n",
+                     ProgramInfo().name.c_str(), cause.toLocal8Bit().constData());
         std::_Exit(1);
     }
 
@@ -134,14 +158,14 @@ private:
     std::vector<Held> held_;
 };
 
-void PrepareToolkit() {
+void PrepareToolkit(const TProgramInfo& program) {
     // The layout's own rule turns the screen's dpi into font heights and the H/13 scaling;
     // Qt turning it into a device-pixel ratio instead would hide it from that rule (and draw
     // the one-pixel frames, glyphs and photograph at fractional scales).
     if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    // The window belongs to the desktop entry org.example.Kurswandler.desktop (the Wayland
-    // app_id, and what docks and portals match the window with).
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Kurswandler"));
+    // The windows belong to the program's desktop entry (the Wayland app_id, and what docks and
+    // portals match the window with).
+    if (!program.desktopId.empty()) QGuiApplication::setDesktopFileName(QString::fromStdString(program.desktopId));
 }
 
 // Qt's X11 platform paints a window into an image of the screen's pixel format and knows none
@@ -206,8 +230,11 @@ QtApplication::~QtApplication() = default;
 bool QtApplication::notify(QObject* receiver, QEvent* event) {
     try {
         if (event->type() == QEvent::KeyPress) {
+            // The window menu's Alt+Space is the window manager's: it never reaches a control.
             TCustomForm* form = FormTakingKeys(receiver);
-            if (form != nullptr && form->PreviewKey(KeyPressOf(*static_cast<QKeyEvent*>(event)))) return true;
+            auto* target = dynamic_cast<TWinControl*>(ControlOf(receiver));
+            if (form != nullptr && form->KeyPreview(target, KeyPressOf(*static_cast<QKeyEvent*>(event))) != TKeyResult::Pass)
+                return true;
         }
         const bool handled = QApplication::notify(receiver, event);
         ListenToLocale1AfterPaint(*event);
@@ -227,12 +254,12 @@ bool QtApplication::event(QEvent* event) {
 
 namespace vcl::backend {
 
-int RunToolkit(int argc, char** argv, const std::function<int()>& body) {
-    qt::PrepareToolkit();
+int RunToolkit(int argc, char** argv, const TProgramInfo& program, const std::function<int()>& body) {
+    qt::PrepareToolkit(program);
     // The program takes no arguments: Qt is handed the program's name alone, so that none of
     // its own options (-reverse, -platform, -qwindowtitle, ...) changes the window.
-    static char name[] = "pKurswandler1";
-    static char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : name, nullptr};
+    static std::string name = program.name;
+    static char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : name.data(), nullptr};
     static int qtArgc = 1;
     std::optional<qt::PlatformStartMessages> platformStart(std::in_place);
     std::optional<qt::QtApplication> application(std::in_place, qtArgc, qtArgv);
@@ -240,9 +267,9 @@ int RunToolkit(int argc, char** argv, const std::function<int()>& body) {
     platformStart.reset();
     if (!qt::ScreenCanBePainted()) {
         std::fprintf(stderr,
-                     "Kurswandler: Die Anzeige hat nur %d Bit Farbtiefe; darauf kann Qt kein Fenster zeichnen. "
+                     "%s: Die Anzeige hat nur %d Bit Farbtiefe; darauf kann Qt kein Fenster zeichnen. "
                      "Bitte eine Anzeige mit mindestens 16 Bit Farbtiefe verwenden.\n",
-                     QGuiApplication::primaryScreen()->depth());
+                     program.name.c_str(), QGuiApplication::primaryScreen()->depth());
         return 1;
     }
     // Qt's own texts (the edit fields' context menu) in the user's language, where installed.
@@ -253,14 +280,15 @@ int RunToolkit(int argc, char** argv, const std::function<int()>& body) {
     return body();
 }
 
-void ApplicationCreated(const std::string& title) {
+int StartupShowMode() { return 10; }  // Linux passes none
+
+void ApplicationCreated(const std::string& title, const TProgramInfo& program) {
     QCoreApplication::setApplicationName(QString::fromStdString(title));
     // The small sizes the window shows, as uncompressed 32-bit bitmaps that the layer reads
     // itself: no image reader, plugin look-up or inflating. The desktop takes the large icons
     // from the installed icon theme.
     QIcon icon;
-    for (const char* file : {":/resources/kurswandler-16.bmp", ":/resources/kurswandler-32.bmp",
-                             ":/resources/kurswandler-48.bmp"}) {
+    for (const std::string& file : program.iconBitmaps) {
         std::string bytes;
         if (!ReadResource(file, bytes)) continue;
         TBitmap bitmap;
@@ -308,8 +336,9 @@ TRect PrimaryScreen() {
     return {area.x(), area.y(), area.width(), area.height()};
 }
 
+// The resources are compiled in under ":/resources/" (resources/CMakeLists.txt).
 bool ReadResource(const std::string& name, std::string& bytes) {
-    QFile file(QString::fromStdString(name));
+    QFile file(QStringLiteral(":/resources/") + QString::fromStdString(name));
     if (!file.open(QIODevice::ReadOnly)) return false;
     QByteArray content = file.readAll();
     bytes.assign(content.constData(), static_cast<size_t>(content.size()));

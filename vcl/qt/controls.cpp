@@ -92,7 +92,7 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
-// Edit fields: no length limit; entering one other than by a left press selects its text.
+// Edit fields: no length limit.
 
 // A field keeps one level of undo, as the system's edit field on Windows does: Ctrl+Z (or the
 // context menu's Undo) goes back to the text before the last change, and again forth. Qt's own
@@ -100,7 +100,7 @@ private:
 // megabytes in it), is let go after each change; a paste makes none.
 class EditPeer : public WinPeerWidget<QLineEdit, TEditPeer> {
 public:
-    explicit EditPeer(TControl& control) : WinPeerWidget(control) {
+    explicit EditPeer(TEdit& control) : WinPeerWidget(control) {
         setMaxLength(std::numeric_limits<int>::max());
         setFrame(true);
         QObject::connect(this, &QLineEdit::cursorPositionChanged, this, [this] { RestartCaret(); });
@@ -113,6 +113,7 @@ public:
         shown_ = this->text();
     }
     void SetReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+    void SelectAll() override { selectAll(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -134,15 +135,12 @@ protected:
     }
 
     void focusInEvent(QFocusEvent* event) override {
-        QLineEdit::focusInEvent(event);
-        // A left press places the caret where it lands; any other way in selects the whole text.
-        bool leftPress = event->reason() == Qt::MouseFocusReason && (QGuiApplication::mouseButtons() & Qt::LeftButton);
-        if (!leftPress) selectAll();
+        WinPeerWidget::focusInEvent(event);
         RestartCaret();
     }
 
     void focusOutEvent(QFocusEvent* event) override {
-        QLineEdit::focusOutEvent(event);
+        WinPeerWidget::focusOutEvent(event);
         caretBlink_.stop();
         caretShown_ = false;
     }
@@ -323,6 +321,7 @@ public:
         glyph_ = glyph != nullptr ? QPixmap::fromImage(ToQImage(*glyph)) : QPixmap();
         update();
     }
+    void SetDown(bool down) override { setDown(down); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -363,108 +362,32 @@ protected:
         }
     }
 
-    // A left press follows the pointer until its release, as the system's push button does:
-    // the button is held down while the pointer is over it, and a release over it activates
-    // it. Losing the focus ends the press for good, so that a release after the focus went
-    // elsewhere (by a key, or to a box) activates nothing.
+    // The left button's press, moves and release go to the neutral button, which follows the
+    // pointer and decides whether they click.
     void mousePressEvent(QMouseEvent* event) override {
-        pressed_ = event->button() == Qt::LeftButton && hitButton(event->position().toPoint());
-        if (!pressed_) {
-            event->ignore();
-            return;
-        }
-        setDown(true);
-        event->accept();
+        event->setAccepted(button_.MousePressed(event->button() == Qt::LeftButton, Over(*event)));
     }
-
-    void mouseMoveEvent(QMouseEvent* event) override {
-        if (!pressed_) {
-            event->ignore();
-            return;
-        }
-        setDown(hitButton(event->position().toPoint()));
-        event->accept();
-    }
-
+    void mouseMoveEvent(QMouseEvent* event) override { event->setAccepted(button_.MouseMoved(Over(*event))); }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton || !pressed_) {
-            event->ignore();
-            return;
-        }
-        const bool click = isDown() && hitButton(event->position().toPoint());
-        EndPress();
-        event->accept();
-        if (click) Activate();
-    }
-
-    void keyPressEvent(QKeyEvent* event) override {
-        const Qt::KeyboardModifiers held = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        switch (event->key()) {
-        case Qt::Key_Space:
-            if (!event->isAutoRepeat() && held == Qt::NoModifier) setDown(true);
-            break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: {
-            TKeyPress key;
-            key.shift = held & Qt::ShiftModifier;
-            key.ctrl = held & Qt::ControlModifier;
-            key.alt = held & Qt::AltModifier;
-            Guarded(&button_, [&] { button_.EnterPressed(key); });
-            break;
-        }
-        case Qt::Key_Right:
-        case Qt::Key_Down:
-            SelectNext(true);
-            break;
-        case Qt::Key_Left:
-        case Qt::Key_Up:
-            SelectNext(false);
-            break;
-        default:
-            QAbstractButton::keyPressEvent(event);
-            return;
-        }
-        event->accept();
-    }
-
-    void keyReleaseEvent(QKeyEvent* event) override {
-        if (event->key() != Qt::Key_Space || event->isAutoRepeat()) {
-            QAbstractButton::keyReleaseEvent(event);
-            return;
-        }
-        event->accept();
-        if (!isDown()) return;
-        setDown(false);
-        Activate();
+        event->setAccepted(button_.MouseReleased(event->button() == Qt::LeftButton, Over(*event)));
     }
 
     void focusInEvent(QFocusEvent* event) override {
-        QAbstractButton::focusInEvent(event);
+        WinPeerWidget::focusInEvent(event);
         update();
     }
 
     void focusOutEvent(QFocusEvent* event) override {
-        EndPress();
-        QAbstractButton::focusOutEvent(event);
+        WinPeerWidget::focusOutEvent(event);
         update();
     }
 
 private:
-    void Activate() {
-        Guarded(&button_, [this] { button_.Click(); });
-    }
-    void EndPress() {
-        pressed_ = false;
-        setDown(false);
-    }
-    void SelectNext(bool forward) {
-        if (TCustomForm* form = GetParentForm(&button_)) form->SelectNext(&button_, forward);
-    }
+    bool Over(const QMouseEvent& event) const { return hitButton(event.position().toPoint()); }
 
     TBitBtn& button_;
     QString caption_;
     QPixmap glyph_;
-    bool pressed_ = false;  // a left press is being followed
 };
 
 }  // namespace

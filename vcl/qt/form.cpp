@@ -26,14 +26,7 @@ public:
         setAutoFillBackground(true);
         setPalette(WindowsPalette());
         PrepareWindowManagerHints();
-        // The control that gets the focus is reported, so that the form can give the focus
-        // back to it when the window becomes active again (after a message box, for example).
-        focusTracking_ = QObject::connect(qApp, &QApplication::focusChanged, [this](QWidget*, QWidget* now) {
-            if (now == nullptr || now == this || now->window() != this) return;
-            if (auto* control = dynamic_cast<TWinControl*>(ControlOf(now))) control->FocusEntered();
-        });
     }
-    ~FormPeer() override { QObject::disconnect(focusTracking_); }
 
     TCustomForm& Form() const override { return form_; }
 
@@ -98,7 +91,7 @@ protected:
             HandTaskbarEntryTo(*this);
         }
         bool handled = QWidget::event(event);
-        if (event->type() == QEvent::WindowActivate) Guarded(&form_, [this] { form_.Activated(); });
+        if (event->type() == QEvent::WindowActivate) form_.Activated();
         return handled;
     }
 
@@ -108,7 +101,7 @@ protected:
         const QSize outer = size().grownBy(FrameMargins());
         if (outer == watchedOuter_ || windowState() != Qt::WindowNoState) return;
         watchedOuter_ = outer;
-        Guarded(&form_, [this] { form_.FrameChanged(); });
+        form_.FrameChanged();
         if (outer != size()) frameWatch_.stop();  // framed now: the frame has settled
     }
 
@@ -144,7 +137,6 @@ private:
     static constexpr int kFrameCheckInterval = 20;  // ms
     static constexpr int kFrameChecks = 250;
     TCustomForm& form_;
-    QMetaObject::Connection focusTracking_;
     QSize clientSize_;
     bool shownBefore_ = false;
     QBasicTimer frameWatch_;

@@ -28,9 +28,7 @@ void Locale1Listener::PropertiesChanged(const QString& interfaceName, const QVar
     std::vector<std::string> assignments;
     for (const QString& assignment : changed.value(QStringLiteral("Locale")).toStringList())
         assignments.push_back(assignment.toStdString());
-    Guarded(Application, [&assignments] {
-        if (Application != nullptr) Application->RegionalFormatAnnounced(assignments);
-    });
+    if (Application != nullptr) Application->RegionalFormatAnnounced(assignments);
 }
 
 }  // namespace vcl::qt

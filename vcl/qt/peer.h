@@ -2,7 +2,9 @@
 // for one neutral control, and knows that control (ControlLink).
 #pragma once
 
+#include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include "vcl/controls.h"
@@ -16,6 +18,11 @@ public:
     virtual ~ControlLink() = default;
     virtual TControl& Control() const = 0;
 };
+
+// A key event as the layer reads it.
+TKeyPress KeyPressOf(const QKeyEvent& event);
+// Why a widget got the focus: a left mouse press, Tab or Shift+Tab, or any other way.
+TFocusReason FocusReasonOf(const QFocusEvent& event);
 
 // The widget of a peer (every peer of this backend is one).
 QWidget* WidgetOfPeer(TControlPeer* peer);
@@ -50,10 +57,12 @@ private:
     TControl& control_;
 };
 
+// A windowed control's widget: it reports the focus arriving and leaving and the keys that
+// reach it to its control, which decides what they do.
 template <class W, class P>
 class WinPeerWidget : public PeerWidget<W, P> {
 public:
-    using PeerWidget<W, P>::PeerWidget;
+    explicit WinPeerWidget(TWinControl& control) : PeerWidget<W, P>(control), winControl_(control) {}
 
     void SetFocusMode(TFocusMode mode) override {
         this->setFocusPolicy(mode == TFocusMode::None    ? Qt::NoFocus
@@ -62,6 +71,27 @@ public:
     }
     void SetFocus() override { this->setFocus(Qt::OtherFocusReason); }
     bool Focused() const override { return this->hasFocus(); }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        W::focusInEvent(event);
+        winControl_.FocusEntered(FocusReasonOf(*event));
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        winControl_.FocusLeft();
+        W::focusOutEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (winControl_.KeyDown(KeyPressOf(*event))) return event->accept();
+        W::keyPressEvent(event);
+    }
+    void keyReleaseEvent(QKeyEvent* event) override {
+        if (winControl_.KeyUp(KeyPressOf(*event))) return event->accept();
+        W::keyReleaseEvent(event);
+    }
+
+private:
+    TWinControl& winControl_;
 };
 
 }  // namespace vcl::qt

@@ -59,10 +59,8 @@ LRESULT CloseMainForm() {
 // The thread takes the user's locale again before the number settings are read anew.
 LRESULT SettingsChanged() {
     SetThreadLocale(GetUserDefaultLCID());
-    return Protected(Application, 0, [] {
-        if (Application != nullptr) Application->SettingsChanged();
-        return LRESULT{0};
-    });
+    if (Application != nullptr) Application->SettingsChanged();
+    return 0;
 }
 
 LRESULT OnSystemCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
@@ -116,7 +114,7 @@ LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 }
 
 HWND MakeApplicationWindow() {
-    RegisterWindowClass({L"TApplication", ApplicationProc, LoadIconW(Instance(), L"MAINICON")});
+    RegisterWindowClass({L"TApplication", ApplicationProc, ProgramIcon(ProgramInfo())});
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
     HWND hwnd = CreateWindowExW(0, L"TApplication", L"", WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
@@ -152,15 +150,21 @@ namespace vcl::backend {
 
 using namespace vcl::win32;
 
-int RunToolkit(int, char**, const std::function<int()>& body) {
+int RunToolkit(int, char**, const TProgramInfo&, const std::function<int()>& body) { return body(); }
+
+int StartupShowMode() {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     GetStartupInfoW(&startup);
-    SetStartupShowMode((startup.dwFlags & STARTF_USESHOWWINDOW) != 0 ? startup.wShowWindow : kDefaultShowMode);
-    return body();
+    return (startup.dwFlags & STARTF_USESHOWWINDOW) != 0 ? startup.wShowWindow : kDefaultShowMode;
 }
 
-void ApplicationCreated(const std::string& title) { SetWindowTextW(ApplicationWindow(), Widen(title).c_str()); }
+void ApplicationCreated(const std::string& title, const TProgramInfo& program) {
+    SetWindowTextW(ApplicationWindow(), Widen(title).c_str());
+    if (HICON icon = ProgramIcon(program)) {
+        SetClassLongPtrW(ApplicationWindow(), GCLP_HICON, reinterpret_cast<LONG_PTR>(icon));
+    }
+}
 
 std::string ApplicationName() {
     const HWND window = ApplicationWindow();

@@ -57,7 +57,7 @@ constexpr DWORD kFormExStyle = 0;
 
 }  // namespace
 
-EOutOfResources::EOutOfResources(std::string message) : conversion::Exception(std::move(message)) {}
+EOutOfResources::EOutOfResources(std::string message) : Exception(std::move(message)) {}
 
 WindowPeer* PeerOf(HWND hwnd) {
     auto found = Peers().find(hwnd);
@@ -135,13 +135,24 @@ LRESULT WindowPeer::Default(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT WindowPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SETFOCUS) {
+    switch (message) {
+    case WM_SETFOCUS: {
+        const TFocusReason reason = FocusReason();
         LRESULT result = Default(message, wParam, lParam);
-        Protected(&control_, 0, [&] {
-            control_.FocusEntered();
-            return LRESULT{0};
-        });
+        control_.FocusEntered(reason);
         return result;
+    }
+    case WM_KILLFOCUS:
+        control_.FocusLeft();
+        break;
+    case WM_KEYDOWN:
+        if (control_.KeyDown(KeyDownOf(wParam, lParam))) return 0;
+        break;
+    case WM_KEYUP:
+        if (control_.KeyUp(KeyDownOf(wParam, 0))) return 0;
+        break;
+    default:
+        break;
     }
     return Default(message, wParam, lParam);
 }
@@ -232,7 +243,7 @@ bool WindowPeer::HasFocus() const { return hwnd_ != nullptr && GetFocus() == hwn
 // ---- The form -----------------------------------------------------------------------------------
 
 FormPeer::FormPeer(TCustomForm& form) : Windowed(form), form_(form) {
-    RegisterWindowClass({L"TForm", OwnClassProc, LoadIconW(Instance(), L"MAINICON")});
+    RegisterWindowClass({L"TForm", OwnClassProc, ProgramIcon(ProgramInfo())});
     color_ = clBtnFace;
     CreateWindowExW(kFormExStyle, L"TForm", L"", kFormStyle, 0, 0, 0, 0, ApplicationWindow(), nullptr, Instance(), static_cast<WindowPeer*>(this));
     if (hwnd_ == nullptr) throw EOutOfResources("Fehler beim Erzeugen eines Fensters");
@@ -318,15 +329,6 @@ void FormPeer::Forget(WindowPeer* peer) {
 
 void FormPeer::FocusWhenActive(WindowPeer* peer) { pendingFocus_ = peer; }
 
-void FormPeer::SelectNext(HWND from, bool forward) {
-    WindowPeer* focused = PeerOf(from);
-    TWinControl* current = focused != nullptr && focused != this ? &focused->Control() : form_.ActiveControl();
-    Protected(&form_, 0, [&] {
-        form_.SelectNext(current, forward);
-        return LRESULT{0};
-    });
-}
-
 LRESULT FormPeer::OnActivate(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == WA_INACTIVE || HIWORD(wParam) != 0) return Default(WM_ACTIVATE, wParam, lParam);
     if (pendingFocus_ != nullptr) {
@@ -334,18 +336,9 @@ LRESULT FormPeer::OnActivate(WPARAM wParam, LPARAM lParam) {
         pendingFocus_ = nullptr;
         pending->TakeFocus();
     }
-    Protected(&form_, 0, [&] {
-        form_.Activated();
-        return LRESULT{0};
-    });
+    form_.Activated();
     HWND focus = GetFocus();
     if (focus == nullptr || (focus != hwnd_ && !IsChild(hwnd_, focus))) ::SetFocus(hwnd_);
-    return 0;
-}
-
-LRESULT FormPeer::OnCommand(WPARAM wParam, LPARAM lParam) {
-    auto* button = dynamic_cast<ButtonPeer*>(PeerOf(reinterpret_cast<HWND>(lParam)));
-    if (button != nullptr && HIWORD(wParam) == BN_CLICKED) button->Clicked();
     return 0;
 }
 
@@ -373,7 +366,7 @@ LRESULT FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     }
     case WM_COMMAND:
-        return OnCommand(wParam, lParam);
+        return 0;  // the buttons report their presses themselves
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
         if (WindowPeer* child = PeerOf(reinterpret_cast<HWND>(lParam))) {
@@ -386,10 +379,8 @@ LRESULT FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
         return OnActivate(wParam, lParam);
     case WM_CLOSE:
-        return Protected(&form_, 0, [&] {
-            form_.CloseRequested();
-            return LRESULT{0};
-        });
+        form_.CloseRequested();
+        return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_MINIMIZE && IsMainForm()) {
             MinimizeApplication(true);
@@ -476,21 +467,17 @@ void EditPeer::SetReadOnly(bool readOnly) {
     if (hwnd_ != nullptr) SendMessageW(hwnd_, EM_SETREADONLY, readOnly, 0);
 }
 
+void EditPeer::SelectAll() {
+    if (hwnd_ != nullptr) SendMessageW(hwnd_, EM_SETSEL, 0, -1);
+}
+
 LRESULT EditPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_LBUTTONDOWN: {
-        // A press of the left button places the caret; every other way in selects the text.
-        pressing_ = true;
-        LRESULT result = Default(message, wParam, lParam);
-        pressing_ = false;
-        return result;
-    }
-    case WM_SETFOCUS:
-        if (!pressing_) SendMessageW(hwnd_, EM_SETSEL, 0, -1);
-        return WindowPeer::Handle(message, wParam, lParam);
-    default:
-        return WindowPeer::Handle(message, wParam, lParam);
-    }
+    if (message != WM_LBUTTONDOWN) return WindowPeer::Handle(message, wParam, lParam);
+    // The system's field takes the focus inside its handling of the press.
+    pressing_ = true;
+    LRESULT result = Default(message, wParam, lParam);
+    pressing_ = false;
+    return result;
 }
 
 // ---- Glyph buttons ------------------------------------------------------------------------------
@@ -517,11 +504,8 @@ void ButtonPeer::SetGlyph(const TPixelBuffer* glyph) {
     if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-void ButtonPeer::Clicked() {
-    Protected(&button_, 0, [&] {
-        button_.Click();
-        return LRESULT{0};
-    });
+void ButtonPeer::SetDown(bool down) {
+    if (hwnd_ != nullptr) SendMessageW(hwnd_, BM_SETSTATE, down, 0);
 }
 
 void ButtonPeer::Draw(const DRAWITEMSTRUCT& item) {
@@ -529,45 +513,40 @@ void ButtonPeer::Draw(const DRAWITEMSTRUCT& item) {
                     font_, caption_, glyph_);
 }
 
+// Whether a mouse message's point (client coordinates, negative while captured) is on the button.
+bool ButtonPeer::Over(LPARAM lParam) const {
+    const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    return PtInRect(&client, point) != FALSE;
+}
+
+// The left button's press, moves and release go to the neutral button, which follows the
+// pointer and decides whether they click; the system's button only draws.
 LRESULT ButtonPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_LBUTTONDBLCLK:
-        // The second press of a double click is a press of its own, so it clicks again.
-        return Default(WM_LBUTTONDOWN, wParam, lParam);
-    case WM_KEYDOWN:
-        if (OnKey(wParam)) return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:  // the second press of a double click is a press of its own
+        ::SetFocus(hwnd_);
+        SetCapture(hwnd_);
+        button_.MousePressed(true, Over(lParam));
+        return 0;
+    case WM_MOUSEMOVE:
+        if (GetCapture() == hwnd_ && button_.MouseMoved(Over(lParam))) return 0;
+        break;
+    case WM_LBUTTONUP: {
+        const bool over = Over(lParam);
+        if (GetCapture() == hwnd_) ReleaseCapture();
+        button_.MouseReleased(true, over);
+        return 0;
+    }
+    case WM_KILLFOCUS:
+        if (GetCapture() == hwnd_) ReleaseCapture();
         break;
     default:
         break;
     }
     return WindowPeer::Handle(message, wParam, lParam);
-}
-
-bool ButtonPeer::OnKey(WPARAM key) {
-    FormPeer* form = FormOf(hwnd_);
-    switch (key) {
-    case VK_RETURN: {
-        TKeyPress key;
-        key.shift = KeyHeld(VK_SHIFT);
-        key.ctrl = KeyHeld(VK_CONTROL);
-        key.alt = KeyHeld(VK_MENU);
-        Protected(&button_, 0, [&] {
-            button_.EnterPressed(key);
-            return LRESULT{0};
-        });
-        return true;
-    }
-    case VK_RIGHT:
-    case VK_DOWN:
-        if (form != nullptr) form->SelectNext(hwnd_, true);
-        return true;
-    case VK_LEFT:
-    case VK_UP:
-        if (form != nullptr) form->SelectNext(hwnd_, false);
-        return true;
-    default:
-        return false;
-    }
 }
 
 // ---- Labels, the bevel and the picture box ------------------------------------------------------

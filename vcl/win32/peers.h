@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "conversion/exceptions.h"
 
 namespace vcl {
 class TBitBtn;
@@ -20,7 +19,7 @@ class TPanel;
 namespace vcl::win32 {
 
 // The system refused to make a window class or a window.
-class EOutOfResources : public conversion::Exception {
+class EOutOfResources : public Exception {
 public:
     explicit EOutOfResources(std::string message);
     const char* ClassName() const noexcept override { return "EOutOfResources"; }
@@ -66,7 +65,7 @@ public:
     TColor Color() const { return color_; }
 
     void Attach(HWND hwnd);
-    // Every message of the window passes here first; the default reports the focus.
+    // Every message of the window passes here first; the default reports the focus and the keys.
     virtual LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void InvalidateArea(const TRect& area);
 
@@ -84,6 +83,8 @@ protected:
     void Subclass();
     LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
     void PaintChildren(HDC dc, const RECT& update);
+    // Why the window is getting the focus now (WM_SETFOCUS).
+    virtual TFocusReason FocusReason() const { return TFocusReason::Other; }
 
     void ApplyBounds(const TRect& bounds);
     void ApplyVisible(bool visible);
@@ -174,9 +175,6 @@ public:
     bool ShownAndEnabled() const override;
     void SetTabOrder(const std::vector<TWinControlPeer*>& order) override;
 
-    // Tab, Shift+Tab and the arrow keys on buttons: the focus moves from the control of `from`
-    // along the layer's tab list.
-    void SelectNext(HWND from, bool forward);
     void FocusWhenActive(WindowPeer* peer);
     // While the form is laid out (until its client size is set or it is shown), its children
     // are placed only then: true when `peer` is to wait.
@@ -187,7 +185,6 @@ public:
 
 private:
     LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
-    LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
 
     void PlaceChildren();
 
@@ -216,10 +213,13 @@ public:
     std::string Text() const override;
     void SetText(const std::string& text) override;
     void SetReadOnly(bool readOnly) override;
+    void SelectAll() override;
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     void MakeHandle(HWND parent) override;
+    // A press of the left button places the caret.
+    TFocusReason FocusReason() const override { return pressing_ ? TFocusReason::LeftPress : TFocusReason::Other; }
 
 private:
     std::wstring text_;  // until the handle exists
@@ -232,16 +232,15 @@ public:
     explicit ButtonPeer(TBitBtn& button);
     void SetCaption(const std::string& caption) override;
     void SetGlyph(const TPixelBuffer* glyph) override;
+    void SetDown(bool down) override;
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // Activation by a click or Space (BN_CLICKED) or Enter.
-    void Clicked();
     void Draw(const DRAWITEMSTRUCT& item);
 
 protected:
     void MakeHandle(HWND parent) override;
 
 private:
-    bool OnKey(WPARAM key);
+    bool Over(LPARAM lParam) const;
 
     TBitBtn& button_;
     std::wstring caption_;

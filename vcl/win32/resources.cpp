@@ -1,4 +1,5 @@
 // The module: its instance, its window classes, the resources linked into it and its path.
+#include "vcl/application.h"
 #include "vcl/win32/peers.h"
 #include "vcl/win32/text.h"
 
@@ -22,15 +23,21 @@ void RegisterWindowClass(const WindowClass& windowClass) {
 
 }  // namespace vcl::win32
 
+namespace vcl::win32 {
+
+HICON ProgramIcon(const TProgramInfo& program) {
+    if (program.iconResource.empty()) return nullptr;
+    return LoadIconW(Instance(), Widen(program.iconResource).c_str());
+}
+
+}  // namespace vcl::win32
+
 namespace vcl::backend {
 
 using namespace vcl::win32;
 
-bool ReadResource(const std::string& name, std::string& bytes) {
-    // ":/resources/BBHELP.bmp" is the bitmap resource BBHELP, ":/resources/geld.jpg" the data GELD.
-    static const std::string prefix = ":/resources/";
-    if (name.rfind(prefix, 0) != 0) return false;
-    std::string file = name.substr(prefix.size());
+bool ReadResource(const std::string& file, std::string& bytes) {
+    // "BBHELP.bmp" is the bitmap resource BBHELP, "geld.jpg" the data GELD (resources/win32).
     const size_t dot = file.rfind('.');
     std::string stem = file.substr(0, dot);
     std::string extension = dot == std::string::npos ? std::string() : file.substr(dot + 1);

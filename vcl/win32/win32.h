@@ -16,6 +16,8 @@
 namespace vcl::win32 {
 
 HINSTANCE Instance();
+// The program's icon (TProgramInfo::iconResource), or nullptr.
+HICON ProgramIcon(const TProgramInfo& program);
 
 // A window class of the module: registered on its first use, found registered afterwards.
 struct WindowClass {
@@ -63,8 +65,11 @@ LRESULT Protected(TObject* sender, LRESULT fallback, F&& handle) {
 // Whether the key is held down now, as the thread's keyboard state says.
 inline bool KeyHeld(int key) { return GetKeyState(key) < 0; }
 
+// A WM_KEYDOWN or WM_KEYUP's key as the layer reads it (no text: WM_CHAR brings that).
+TKeyPress KeyDownOf(WPARAM key, LPARAM flags);
+
 // The keyboard step of every message loop: a key message for a form is first offered to the
-// layer (accelerator characters) and to the form's own navigation (Tab). True when taken.
+// layer's window rules (Tab, Alt+Space, accelerator characters). True when taken.
 bool PreTranslateKey(const MSG& message);
 // One message through the loop's steps: the keyboard step, then translated and dispatched.
 void ProcessMessage(const MSG& message);
