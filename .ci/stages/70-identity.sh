@@ -3,7 +3,8 @@
 # their installers, built with another maker, year, contact address, homepage and desktop id
 # (cmake/Identity.cmake), carry those everywhere and the defaults nowhere: the package's
 # control file, copyright, changelog, metainfo and desktop entry, the information message
-# (read by a screen reader), the version resources, the NSIS uninstall entry and the MSI's.
+# (read by a screen reader), the Wayland app id, the version resources, the NSIS uninstall
+# entry and the MSI's.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d /tmp/kurswandler-identity.XXXXXX)
@@ -33,9 +34,7 @@ deb=$(ls "$work"/package/packages/kurswandler_*.deb)
 "$root/packaging/check-identity.sh" "$deb" "$maker" "$year" "$contact" "$homepage" "$app_id"
 mkdir "$work/unpacked"
 dpkg-deb --extract "$deb" "$work/unpacked"
-# The class library still sets the window's desktop id itself (vcl/qt/application.cpp) until
-# the program hands it over; that one trace is known and allowed here.
-traces=$(traces_of_defaults "$work/unpacked" | grep -vxF 'kurswandler: org.example.Kurswandler' || true)
+traces=$(traces_of_defaults "$work/unpacked")
 [ -z "$traces" ] || die "the package still names a default: $traces"
 echo "ok: the package names none of the default maker, address, homepage or id"
 "$root/packaging/check-installed-tree.sh" "$work/unpacked" >/dev/null || die "the package's desktop files do not validate"
@@ -46,6 +45,9 @@ step "the information message, as a screen reader reads it"
 cp "$work/unpacked/usr/bin/kurswandler" "$work/pKurswandler1"
 CI=true LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=xcb timeout 300 \
   bash "$root/tests/e2e/accessibility.sh" "$work/pKurswandler1" "$maker, $year" "Kontakt: $contact"
+
+step "the window's desktop id, as a Wayland compositor sees it"
+CI=true LC_ALL=de_DE.UTF-8 timeout 300 bash "$root/tests/e2e/wayland.sh" "$work/pKurswandler1" "$app_id"
 
 step "32-bit Windows programs and installers with another identity"
 windows=$work/windows
