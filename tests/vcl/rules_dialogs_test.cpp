@@ -1,5 +1,5 @@
-// The modal scope of a box: which windows it disables and gives back, and where the focus
-// returns, on the recording backend.
+// A box on the recording backend: which windows its modal scope disables and gives back, where
+// the focus returns, which screen it is centred on and how wide its lines may be.
 #include "rules_fixture.h"
 #include "vcl/modal_scope.h"
 
@@ -62,6 +62,42 @@ TEST_F(ModalScope, AnInnerBoxLeavesTheWindowsDisabledForTheOuterOne) {
     EXPECT_TRUE(PeerOf(main_).windowEnabled);
     EXPECT_TRUE(PeerOf(second_).windowEnabled);
     EXPECT_EQ(FocusedControl(), main_.Find<TWinControl>("Betrag"));
+}
+
+// A box is centred on the screen of the window that had the focus, wherever that window is.
+TEST_F(ModalScope, ABoxIsCentredOnTheScreenOfTheWindowWithTheFocus) {
+    PeerOf(second_).position = {kSecondScreen.left + 100, 50};  // moved there by the user
+    struct Case {
+        TLayoutForm* window;
+        TRect screen;
+    };
+    for (const Case& c : {Case{&main_, kScreen}, Case{&second_, kSecondScreen}}) {
+        Focus(*c.window->Find<TWinControl>("Information"), TFocusReason::LeftPress);
+        ForgetBoxes();
+        MessageDlg("Zeile", mtInformation, {mbOK}, 0);
+        ASSERT_EQ(Boxes().size(), 1u);
+        const TRect& on = Boxes()[0].centredOn;
+        EXPECT_TRUE(on == c.screen)
+            << "centred on the screen at x " << on.left << ", " << on.width << " x " << on.height;
+    }
+}
+
+// The lines are as wide as half the primary screen allows, also on a wider screen: a box on the
+// 1920-pixel screen wraps as one on the primary does (6 pixels a byte here).
+TEST_F(ModalScope, ABoxWrapsItsTextToHalfThePrimaryScreen) {
+    PeerOf(second_).position = {kSecondScreen.left + 100, 50};
+    std::string text;
+    for (int word = 0; word < 120; ++word) text += word == 0 ? "wort" : " wort";
+    for (TLayoutForm* window : {&main_, &second_}) {
+        Focus(*window->Find<TWinControl>("Information"), TFocusReason::LeftPress);
+        ForgetBoxes();
+        MessageDlg(text, mtInformation, {mbOK}, 0);
+        ASSERT_EQ(Boxes().size(), 1u);
+        const std::vector<std::string>& lines = Boxes()[0].lines;
+        ASSERT_GT(lines.size(), 1u);
+        for (const std::string& line : lines) EXPECT_LE(6 * int(line.size()), kScreen.width / 2) << line;
+        EXPECT_GT(6 * int(lines[0].size()), kScreen.width / 2 - 6 * 5) << "wrapped no earlier than a word must";
+    }
 }
 
 }  // namespace
