@@ -77,8 +77,8 @@ TEST_F(ModalScope, ABoxIsCentredOnTheScreenOfTheWindowWithTheFocus) {
         MessageDlg("Zeile", mtInformation, {mbOK}, 0);
         ASSERT_EQ(Boxes().size(), 1u);
         const TRect& on = Boxes()[0].centredOn;
-        EXPECT_TRUE(on == c.screen)
-            << "centred on the screen at x " << on.left << ", " << on.width << " x " << on.height;
+        EXPECT_TRUE(on == c.screen) << "centred on the screen at x " << on.left << ", " << on.width << " x "
+                                    << on.height;
     }
 }
 

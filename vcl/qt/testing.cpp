@@ -19,8 +19,7 @@ QDialog* ShownMessageBox() {
     if (modal && modal->objectName() == QLatin1String(qt::kMessageBoxName)) return modal;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QDialog*>(window);
-        if (dialog && dialog->isVisible() && dialog->objectName() == QLatin1String(qt::kMessageBoxName))
-            return dialog;
+        if (dialog && dialog->isVisible() && dialog->objectName() == QLatin1String(qt::kMessageBoxName)) return dialog;
     }
     return nullptr;
 }
@@ -38,8 +37,7 @@ MessageBoxView InspectMessageBox(const QDialog& box) {
     }
     std::vector<QPushButton*> buttons;
     for (QPushButton* button : box.findChildren<QPushButton*>()) buttons.push_back(button);
-    std::sort(buttons.begin(), buttons.end(),
-              [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+    std::sort(buttons.begin(), buttons.end(), [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
     for (QPushButton* button : buttons) view.buttons.append(button->text());
     view.geometry = box.geometry();
     view.frame_geometry = box.frameGeometry();
@@ -50,8 +48,7 @@ void WhenMessageBoxShown(std::function<void(QDialog*)> action, int timeout_ms) {
     auto* timer = new QTimer(QCoreApplication::instance());
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, timeout_ms,
-                                                       action = std::move(action)] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, timeout_ms, action = std::move(action)] {
         QDialog* box = ShownMessageBox();
         const bool ready = box && QApplication::activeWindow() == box;
         if (!ready && clock->elapsed() < timeout_ms) return;

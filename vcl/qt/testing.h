@@ -28,8 +28,8 @@ using MessageIcon = TMessageIcon;
 
 struct MessageBoxView {
     QString caption;
-    QString text;          // the whole text as it was passed
-    QStringList lines;     // the lines as shown, after wrapping and eliding
+    QString text;       // the whole text as it was passed
+    QStringList lines;  // the lines as shown, after wrapping and eliding
     MessageIcon icon = MessageIcon::None;
     QSize icon_size;
     QStringList buttons;   // texts of the buttons, left to right
