@@ -6,9 +6,10 @@
 
 TForm1* Form1 = nullptr;
 
+// The desktop id is the build's (cmake/Identity.cmake), the name of its desktop entry.
 const vcl::TProgramInfo kKurswandlerProgram = {
     "Kurswandler",
-    "org.example.Kurswandler",
+    KW_APP_ID,
     "MAINICON",
     {"kurswandler-16.bmp", "kurswandler-32.bmp", "kurswandler-48.bmp"},
 };

@@ -1,12 +1,12 @@
 // What a screen reader is told about a control, decided here once for every backend: its
 // role, its name, its value, the key that presses it and whether it can be edited.
-//   form "Kurswandler (V1.0)"              -> Window, named by its caption
-//   label "Betrag in Euro €:"               -> Label, its caption
-//   panel "Kurswandler"                     -> Label, its caption
-//   edit field on the "Kurs:" row            -> Text, "Kurs: 1 US-Dollar = … Euro" (the labels on its row)
+//   form "Notizen (V2.1)"                   -> Window, named by its caption
+//   label "Länge in Metern:"                -> Label, its caption
+//   panel "Notizen"                         -> Label, its caption
+//   edit field on the "Breite:" row          -> Text, "Breite: in cm = … mm" (the labels on its row)
 //   picture with an AccessibleName          -> Graphic, that name
 //   button "&Schließen"                      -> Button "Schließen", shortcut "Alt+S"
-//   button " $ &in €" made before "&Information" -> Button "$ in €", "Alt+I"; "Information" none
+//   button " cm &in mm" made before "&Information" -> Button "cm in mm", "Alt+I"; "Information" none
 //   bevel                                    -> Filler, no name
 #pragma once
 

@@ -21,7 +21,7 @@ namespace vcl {
 
 // The title from the executable's path: the name after the last "/" or "\", cut at its first
 // ".", all but the first character in lower case.
-//   "/usr/bin/pKurswandler1.exe" -> "pkurswandler1"   "C:\KURSWANDLER.EXE" -> "Kurswandler"
+//   "/usr/bin/pNotizen2.exe" -> "pnotizen2"   "C:\NOTIZEN.EXE" -> "Notizen"
 std::string TitleFromExecutablePath(std::string_view path);
 
 // The error display's text: one "." is appended when the message's last byte is above "."
@@ -31,7 +31,7 @@ std::string ErrorDisplayText(const std::string& message);
 
 // What a program tells the layer about itself; the layer knows no program of its own.
 struct TProgramInfo {
-    std::string name;       // in the lines it writes to standard error: "Kurswandler: ..."
+    std::string name;       // in the lines it writes to standard error: "Notizen: ..."
     std::string desktopId;  // the desktop entry the windows belong to (Wayland app_id), or ""
     // The window icon: an icon resource where the system keeps icons as resources (Win32),
     // else one 32-bit bitmap resource a size.

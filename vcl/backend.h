@@ -281,7 +281,7 @@ std::unique_ptr<TMessageBoxPeer> CreateMessageBoxPeer(const std::string& caption
                                                       TMessageIcon icon, TWindowId owner);
 
 // The bytes of a resource compiled into the program, by its name, the file name it was made
-// from ("BBHELP.bmp", "geld.jpg"); false when there is none.
+// from ("BBHELP.bmp", "photo.jpg"); false when there is none.
 bool ReadResource(const std::string& name, std::string& bytes);
 // The executable's full path.
 std::string ExecutablePath();

@@ -21,10 +21,10 @@ namespace vcl {
 enum class TBitBtnKind { bkCustom, bkRetry, bkHelp, bkClose };
 
 // The accelerator character a caption marks (UTF-8), or "" when it marks none.
-//   "&Schließen" -> "S"   " $ &in €" -> "i"   "A&&B" -> ""   "&a&b" -> "b"
+//   "&Schließen" -> "S"   " cm &in mm" -> "i"   "A&&B" -> ""   "&a&b" -> "b"
 std::string AcceleratorOf(const std::string& caption);
 // The caption as it reads, without its marks: "&" goes, "&&" becomes "&".
-//   " $ &in €" -> " $ in €"   "A&&B" -> "A&B"
+//   " cm &in mm" -> " cm in mm"   "A&&B" -> "A&B"
 std::string CaptionWithoutMarks(const std::string& caption);
 // Whether a typed character matches an accelerator: A-Z without regard to case, any other
 // character only when identical.

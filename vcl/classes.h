@@ -3,12 +3,12 @@
 //
 // A layout is a tree of objects:
 //   object Form1: TForm1
-//     Caption = 'Kurswandler (V1.0)'      string ('' is one quote inside)
+//     Caption = 'Notizen (V2.1)'          string ('' is one quote inside)
 //     ClientWidth = 265                   integer
 //     BorderStyle = bsSingle              identifier (enum value, colour, True/False, handler)
 //     Font.Style = [fsBold]               set of identifiers
-//     Picture.Data = ('TJPEGImage' 'res:geld.jpg')           list of values
-//     object LblDollar: TLabel ... end    owned child
+//     Picture.Data = ('TJPEGImage' 'res:photo.jpg')          list of values
+//     object LblWidth: TLabel ... end     owned child
 //   end
 // Reading creates each child by its class name, sets each property by name, binds each
 // event to a method the root publishes and each child to the root's field of the same name.

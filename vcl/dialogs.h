@@ -1,7 +1,7 @@
 // Message dialogs and error boxes.
 //
 //   MessageDlg("Zeile 1\rZeile 2", mtInformation, {mbOK}, 0)   -> mrOk, after the user closed it
-//   ShowErrorBox("pkurswandler1", "'x' ist kein gültiger Gleitkommawert.")
+//   ShowErrorBox("pnotizen2", "'x' ist kein gültiger Gleitkommawert.")
 //   ShowStartupErrorBox(StartupErrorText("EConvertError", address, "Fehler"))
 //
 // All texts are UTF-8. A carriage return starts a new line ("\r\r" leaves an empty line); so do
@@ -44,7 +44,7 @@ int ShowErrorBox(const std::string& caption, const std::string& text);
 // The box for an exception during start-up: caption "Anwendungsfehler", no owner.
 void ShowStartupErrorBox(const std::string& text);
 
-// "Exception EConvertError in Modul pKurswandler1 bei 0001A2B4.\r\n<message>.\r\n":
+// "Exception EConvertError in Modul pNotizen2 bei 0001A2B4.\r\n<message>.\r\n":
 // the module is the file (no directory) that holds `code_address`, the address is relative to
 // that module's start, in eight upper-case hexadecimal digits (more only for a module beyond
 // 4 GiB). An address in no module names the executable and is given as it is. "." follows the

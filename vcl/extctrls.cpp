@@ -74,7 +74,7 @@ void TImage::SetProperty(const TLayoutProperty& property) {
     }
 }
 
-// Picture.Data = ('TJPEGImage' 'res:geld.jpg')   or   ('TJPEGImage' {FFD8...})
+// Picture.Data = ('TJPEGImage' 'res:photo.jpg')   or   ('TJPEGImage' {FFD8...})
 // A resource that is missing, like a kind that is not registered, gives an empty picture.
 void TImage::LoadPicture(const TLayoutProperty& property) {
     const TLayoutValue& value = property.value;

@@ -199,7 +199,7 @@ bool OnRowOf(const TControl& label, const TControl& field) {
     return centre >= field.Top() && centre < field.Top() + field.Height();
 }
 
-// "Kurs:    1 US-Dollar  =" -> "Kurs: 1 US-Dollar =": blanks as a reader speaks them.
+// "Breite:    in  cm  =" -> "Breite: in cm =": blanks as a reader speaks them.
 std::string Simplified(const std::string& text) {
     std::string simple;
     for (char c : text) {
@@ -213,7 +213,7 @@ std::string Simplified(const std::string& text) {
 
 void TCustomForm::NameFieldsByTheirRows() {
     // For a screen reader each edit field is labelled by the labels on its row, left to right,
-    // joined by " … " where the field stands between them ("Kurs: … Euro").
+    // joined by " … " where the field stands between them ("Breite: … mm").
     for (TControl* control : Controls()) {
         auto* field = dynamic_cast<TEdit*>(control);
         if (field == nullptr) continue;

@@ -33,8 +33,8 @@ public:
     const char* ClassName() const noexcept override { return "EInvalidGraphic"; }
 };
 
-// A picture's path names a resource compiled into the program with this prefix ("res:geld.jpg",
-// the resource geld.jpg), else a file.
+// A picture's path names a resource compiled into the program with this prefix ("res:photo.jpg",
+// the resource photo.jpg), else a file.
 constexpr char kResourcePrefix[] = "res:";
 // The bytes of that file or resource; false when there is no such thing to read.
 bool ReadPictureBytes(const std::string& path, std::string& bytes);
@@ -139,7 +139,7 @@ public:
     // The graphic of class className made from its bytes. A class name that is not registered
     // leaves the picture empty without any error; bytes the kind cannot read throw EInvalidGraphic.
     void LoadFromLayout(const std::string& className, const std::string& bytes);
-    // The same with the bytes taken from a file or resource path ("res:geld.jpg"); the
+    // The same with the bytes taken from a file or resource path ("res:photo.jpg"); the
     // file is read only when the kind is registered, and one that cannot be read throws
     // EInvalidGraphic.
     void LoadFromResource(const std::string& className, const std::string& path);

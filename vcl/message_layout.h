@@ -4,7 +4,7 @@
 // and draws; what goes on which line is decided here, once for every backend.
 //
 //   const TMessageArea area = MessageArea(primary, screen, chrome);
-//   LayOutMessage("Kurs: 0,78\rDanke", area, 16, widthOf).lines -> "Kurs: 0,78", "Danke"
+//   LayOutMessage("Länge: 12,5\rDanke", area, 16, widthOf).lines -> "Länge: 12,5", "Danke"
 //
 // Nothing is lost: every line is a piece of the message as it stands, and between two lines
 // lies only the blank run a line was wrapped at, or one line break ("\r\n", "\r" or "\n").

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A fresh minimal Debian root (debootstrap --variant=minbase) from this machine's own archive
 # and apt sources, for the stages that try things where nothing else is installed. Sourced.
 # The first root made in a CI run is kept as a tar file in build-fresh/, and later stages

@@ -3,7 +3,8 @@
 # their installers, built with another maker, year, contact address, homepage and desktop id
 # (cmake/Identity.cmake), carry those everywhere and the defaults nowhere: the package's
 # control file, copyright, changelog, metainfo and desktop entry, the information message
-# (read by a screen reader), the version resources, the NSIS uninstall entry and the MSI's.
+# (read by a screen reader), the Wayland app id, the version resources, the NSIS uninstall
+# entry and the MSI's.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d /tmp/kurswandler-identity.XXXXXX)
@@ -14,7 +15,7 @@ die() { echo "FAIL: $*" >&2; exit 1; }
 # Another reserved example domain than the defaults' example.org.
 maker="Beispiel Rechenwerk GmbH" year=2031 contact=kasse@rechenwerk.example.net
 homepage=https://rechenwerk.example.net/kurswandler/ app_id=net.example.rechenwerk.Kurswandler
-values=(-DKW_MAKER="$maker" -DKW_COPYRIGHT_YEAR=$year -DKW_CONTACT=$contact -DKW_HOMEPAGE=$homepage -DKW_APP_ID=$app_id)
+values=(-DKW_MAKER="$maker" -DKW_COPYRIGHT_YEAR="$year" -DKW_CONTACT="$contact" -DKW_HOMEPAGE="$homepage" -DKW_APP_ID="$app_id")
 # What the defaults would leave behind.
 defaults='Kurswandler-Projekt|example\.org|org\.example'
 
@@ -44,6 +45,9 @@ step "the information message, as a screen reader reads it"
 cp "$work/unpacked/usr/bin/kurswandler" "$work/pKurswandler1"
 CI=true LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=xcb timeout 300 \
   bash "$root/tests/e2e/accessibility.sh" "$work/pKurswandler1" "$maker, $year" "Kontakt: $contact"
+
+step "the window's desktop id, as a Wayland compositor sees it"
+CI=true LC_ALL=de_DE.UTF-8 timeout 300 bash "$root/tests/e2e/wayland.sh" "$work/pKurswandler1" "$app_id"
 
 step "32-bit Windows programs and installers with another identity"
 windows=$work/windows

@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "vcl/dialogs.h"
-#include "vcl/qt/message_box.h"
+#include "vcl/qt/testing.h"
 
 enum class CloseBy { OkClick, Enter, Escape, Space, CloseBox, AltF4 };
 const char* NameOf(CloseBy way);

@@ -131,12 +131,15 @@ FormPeer* FormById(backend::TWindowId id) {
 // program could take input meanwhile.
 class MessageBoxPeer : public TMessageBoxPeer {
 public:
-    MessageBoxPeer(std::string caption, std::string text, TMessageIcon icon) : box_{caption, text, icon, false} {}
+    MessageBoxPeer(std::string caption, std::string text, TMessageIcon icon) : box_{caption, text, icon, false, {}, {}} {}
     TSize Chrome() const override { return {100, 60}; }
     int LineHeight() const override { return 13; }
     int TextWidth(std::string_view line) const override { return 6 * static_cast<int>(line.size()); }
-    void SetLines(const TMessageLayout&) override {}
-    void CentreOn(const TRect&) override {}
+    void SetLines(const TMessageLayout& layout) override {
+        box_.lines.clear();
+        for (const TMessageLine& line : layout.lines) box_.lines.push_back(line.text);
+    }
+    void CentreOn(const TRect& screen) override { box_.centredOn = screen; }
     void RunModal() override {
         box_.windowsEnabled = std::any_of(g_forms.begin(), g_forms.end(), [](FormPeer* form) {
             return form->state.shown && form->state.windowEnabled;
@@ -255,7 +258,10 @@ void GiveFocusBack(const TFocusPlace& place) {
     if (TWinControl* control = fake::ControlById(form->Form(), place.control)) Focus(*control, TFocusReason::Other);
 }
 
-TRect ScreenOf(TWindowId) { return kScreen; }
+TRect ScreenOf(TWindowId window) {
+    const fake::FormPeer* form = fake::FormById(window);
+    return form != nullptr && form->state.position.x >= kScreen.width ? kSecondScreen : kScreen;
+}
 
 std::unique_ptr<TMessageBoxPeer> CreateMessageBoxPeer(const std::string& caption, const std::string& text,
                                                       TMessageIcon icon, TWindowId) {

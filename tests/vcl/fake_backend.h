@@ -60,18 +60,22 @@ void SetLineHeight(std::function<int(const TFont&)> rule);
 // The outer frame added to a form's client size (left/top and right/bottom in one number each).
 constexpr int kFrameWidth = 8;
 constexpr int kTitleHeight = 30;
-// The primary screen.
+// The primary screen, and a second one right of it: a window whose left edge lies there is on it.
 constexpr TRect kScreen{0, 0, 1280, 1024};
+constexpr TRect kSecondScreen{1280, 0, 1920, 1080};
 
 // Requests posted to the event loop, run by RunPosted (the loop's next pass).
 void RunPosted();
 // The boxes shown, in order; each closes at once. windowsEnabled: a window of the program could
-// take input while the box was up.
+// take input while the box was up; lines: the text as laid out; centredOn: the screen it was
+// centred on.
 struct ShownBox {
     std::string caption;
     std::string text;
     TMessageIcon icon;
     bool windowsEnabled;
+    std::vector<std::string> lines;
+    TRect centredOn;
 };
 const std::vector<ShownBox>& Boxes();
 void ForgetBoxes();

@@ -10,7 +10,7 @@
 #include "vcl/application.h"
 #include "vcl/dialogs.h"
 #include "vcl/qt/application.h"
-#include "vcl/qt/message_box.h"
+#include "vcl/qt/testing.h"
 
 namespace {
 

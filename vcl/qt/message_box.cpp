@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QBasicTimer>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,7 +20,6 @@
 #include <QSpacerItem>
 #include <QStyle>
 #include <QTextLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -42,9 +40,6 @@ QPoint CentredOn(const QRect& screen, QSize box) {
 
 constexpr int kIconSize = 32;
 constexpr int kMinButtonWidth = 75;
-const char* const kBoxName = "MessageBox";
-const char* const kIconProperty = "messageIcon";
-const char* const kTextProperty = "kwText";
 
 // ---- The text: the lines as laid out, each drawn on its own just as it was measured --------
 
@@ -54,7 +49,7 @@ const char* const kTextProperty = "kwText";
 class MessageText : public QLabel {
 public:
     MessageText(const QFont& font, QWidget* parent) : QLabel(parent) {
-        setObjectName(QStringLiteral("MessageText"));
+        setObjectName(QLatin1String(qt::kMessageTextName));
         setTextFormat(Qt::PlainText);
         setFocusPolicy(Qt::NoFocus);
         setFont(font);
@@ -65,10 +60,10 @@ public:
         for (const TMessageLine& line : layout.lines) lines_.append(QString::fromStdString(line.text));
         size_ = {layout.size.width, layout.size.height};
         setText(lines_.join(QLatin1Char('\n')));
+        setProperty(qt::kMessageLinesProperty, lines_);
         updateGeometry();
     }
 
-    const QStringList& Lines() const { return lines_; }
 
     QSize sizeHint() const override { return size_; }
     QSize minimumSizeHint() const override { return size_; }
@@ -92,11 +87,11 @@ private:
 
 // ---- The box ----------------------------------------------------------------------------------
 
-QStyle::StandardPixmap PixmapOf(MessageIcon icon) {
+QStyle::StandardPixmap PixmapOf(TMessageIcon icon) {
     switch (icon) {
-        case MessageIcon::Warning: return QStyle::SP_MessageBoxWarning;
-        case MessageIcon::Error: return QStyle::SP_MessageBoxCritical;
-        case MessageIcon::Question: return QStyle::SP_MessageBoxQuestion;
+        case TMessageIcon::Warning: return QStyle::SP_MessageBoxWarning;
+        case TMessageIcon::Error: return QStyle::SP_MessageBoxCritical;
+        case TMessageIcon::Question: return QStyle::SP_MessageBoxQuestion;
         default: return QStyle::SP_MessageBoxInformation;
     }
 }
@@ -122,18 +117,18 @@ class MessageBox : public QDialog {
 public:
     // `owner` is the window the box blocks (or nullptr): the box stays above it, and its
     // frame is the best guess of the frame the box will get.
-    MessageBox(const QString& caption, const QString& text, MessageIcon icon, QWidget* owner)
+    MessageBox(const QString& caption, const QString& text, TMessageIcon icon, QWidget* owner)
         : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
           owner_(owner) {
-        setObjectName(QString::fromLatin1(kBoxName));
+        setObjectName(QString::fromLatin1(qt::kMessageBoxName));
         setWindowTitle(caption);
         setWindowModality(Qt::ApplicationModal);
-        setProperty(kIconProperty, int(icon));
-        setProperty(kTextProperty, text);
+        setProperty(qt::kMessageIconProperty, int(icon));
+        setProperty(qt::kMessageTextProperty, text);
         setFont(MessageFont());
 
         auto* content = new QHBoxLayout;
-        if (icon != MessageIcon::None) content->addWidget(MakeIcon(icon), 0, Qt::AlignTop);
+        if (icon != TMessageIcon::None) content->addWidget(MakeIcon(icon), 0, Qt::AlignTop);
         text_ = new MessageText(font(), this);
         content->addWidget(text_, 0, Qt::AlignVCenter);
 
@@ -273,9 +268,9 @@ private:
     static constexpr int kAssumedTitleBar = 24;    // height of a title bar, width of its buttons
     static constexpr int kTitleBarItems = 4;       // icon, minimise, maximise, close
 
-    QLabel* MakeIcon(MessageIcon icon) {
+    QLabel* MakeIcon(TMessageIcon icon) {
         auto* label = new QLabel(this);
-        label->setObjectName(QStringLiteral("MessageIcon"));
+        label->setObjectName(QLatin1String(qt::kMessageIconName));
         label->setPixmap(style()->standardIcon(PixmapOf(icon)).pixmap(kIconSize, kIconSize));
         label->setFixedSize(kIconSize, kIconSize);
         return label;
@@ -297,7 +292,7 @@ private:
 // when it closes (QPointer: null if something deleted it during its event loop).
 class MessageBoxPeer : public TMessageBoxPeer {
 public:
-    MessageBoxPeer(const QString& caption, const QString& text, MessageIcon icon, QWidget* owner)
+    MessageBoxPeer(const QString& caption, const QString& text, TMessageIcon icon, QWidget* owner)
         : box_(new MessageBox(caption, text, icon, owner)), metrics_(box_->font()) {}
     ~MessageBoxPeer() override { delete box_; }
 
@@ -320,54 +315,6 @@ private:
 bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
 }  // namespace
-
-QDialog* ShownMessageBox() {
-    auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (modal && modal->objectName() == QLatin1String(kBoxName)) return modal;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        auto* dialog = qobject_cast<QDialog*>(window);
-        if (dialog && dialog->isVisible() && dialog->objectName() == QLatin1String(kBoxName))
-            return dialog;
-    }
-    return nullptr;
-}
-
-MessageBoxView InspectMessageBox(const QDialog& box) {
-    MessageBoxView view;
-    view.caption = box.windowTitle();
-    view.icon = static_cast<MessageIcon>(box.property(kIconProperty).toInt());
-    view.text = box.property(kTextProperty).toString();
-    if (auto* icon = box.findChild<QLabel*>(QStringLiteral("MessageIcon")))
-        view.icon_size = icon->pixmap().deviceIndependentSize().toSize();
-    if (auto* text = box.findChild<QWidget*>(QStringLiteral("MessageText"))) {
-        view.lines = static_cast<MessageText*>(text)->Lines();
-        view.text_geometry = text->geometry();
-    }
-    std::vector<QPushButton*> buttons;
-    for (QPushButton* button : box.findChildren<QPushButton*>()) buttons.push_back(button);
-    std::sort(buttons.begin(), buttons.end(),
-              [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
-    for (QPushButton* button : buttons) view.buttons.append(button->text());
-    view.geometry = box.geometry();
-    view.frame_geometry = box.frameGeometry();
-    return view;
-}
-
-void WhenMessageBoxShown(std::function<void(QDialog*)> action, int timeout_ms) {
-    auto* timer = new QTimer(QCoreApplication::instance());
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, timeout_ms,
-                                                       action = std::move(action)] {
-        QDialog* box = ShownMessageBox();
-        const bool ready = box && QApplication::activeWindow() == box;
-        if (!ready && clock->elapsed() < timeout_ms) return;
-        timer->stop();
-        timer->deleteLater();
-        action(ready ? box : nullptr);
-    });
-    timer->start(5);
-}
 
 }  // namespace vcl
 

@@ -1,5 +1,4 @@
-// The Qt backend's message box (vcl/backend.h's ShowMessageBox, reached through vcl/dialogs.h),
-// and how a test sees it.
+// The Qt backend's message box (vcl/backend.h's ShowMessageBox, reached through vcl/dialogs.h).
 //
 // Every box is a small fixed-size dialog with an icon left of the text and one "OK" button
 // centred below it. OK is default and cancel button and the only control that takes the focus,
@@ -14,53 +13,18 @@
 // control. Without a QApplication (no display) the text goes to standard error as one line.
 #pragma once
 
-#include <functional>
+namespace vcl::qt {
 
-#include <QDialog>
-#include <QRect>
-#include <QSize>
-#include <QString>
-#include <QStringList>
+// The names a box carries, for screen readers and for whoever looks at the box from outside
+// (vcl/qt/testing.h): a top-level QDialog named kMessageBoxName with the whole text as passed
+// in kMessageTextProperty and its icon (a TMessageIcon) in kMessageIconProperty; its QLabel
+// kMessageIconName (absent for mtCustom), its text label kMessageTextName with the lines as
+// shown in kMessageLinesProperty (a QStringList), and the QPushButton "OK".
+inline constexpr char kMessageBoxName[] = "MessageBox";
+inline constexpr char kMessageTextProperty[] = "kwText";
+inline constexpr char kMessageIconProperty[] = "messageIcon";
+inline constexpr char kMessageIconName[] = "MessageIcon";
+inline constexpr char kMessageTextName[] = "MessageText";
+inline constexpr char kMessageLinesProperty[] = "kwLines";
 
-#include "vcl/backend.h"
-
-namespace vcl {
-
-// ---- Seeing the boxes from a test -------------------------------------------------------------
-// While a box is up it is QApplication::activeModalWidget(), a top-level QDialog with the object
-// name "MessageBox" and the whole text as passed in its property "kwText". Its children: the
-// QLabel "MessageIcon" (absent for mtCustom), the QLabel "MessageText" with the lines as shown
-// and the QPushButton "OK". A box is modal, so a test reaches it from a timer that runs inside
-// the box's own event loop:
-//
-//     vcl::WhenMessageBoxShown([&](QDialog* box) {   // box == nullptr: none came up in time
-//         if (!box) return;
-//         seen = vcl::InspectMessageBox(*box);
-//         QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
-//     });
-//     vcl::MessageDlg(...);                          // returns once the box has closed
-//     QCOMPARE(seen.caption, "Informationen");
-using MessageIcon = TMessageIcon;
-
-struct MessageBoxView {
-    QString caption;
-    QString text;          // the whole text as it was passed
-    QStringList lines;     // the lines as shown, after wrapping and eliding
-    MessageIcon icon = MessageIcon::None;
-    QSize icon_size;
-    QStringList buttons;   // texts of the buttons, left to right
-    QRect geometry;        // the dialog's client area on the screen
-    QRect frame_geometry;  // the same with the window's frame
-    QRect text_geometry;   // the text area, in dialog coordinates
-};
-
-// The box that is up now, or nullptr.
-QDialog* ShownMessageBox();
-
-MessageBoxView InspectMessageBox(const QDialog& box);
-
-// Calls `action` once, from the event loop, as soon as a box is up and active; with nullptr if
-// none is within `timeout_ms`.
-void WhenMessageBoxShown(std::function<void(QDialog*)> action, int timeout_ms = 5000);
-
-}  // namespace vcl
+}  // namespace vcl::qt

@@ -3,8 +3,8 @@
 // way from a neutral control to its widget and back. Used by the backend's peers and by the
 // tests, which drive the widgets with QtTest.
 //
-//   QWidget* edit = vcl::qt::WidgetOf(*Form1->EdtDollar);       // the QLineEdit peer
-//   QLineEdit* line = vcl::qt::WidgetOf<QLineEdit>(*Form1->EdtDollar);
+//   QWidget* edit = vcl::qt::WidgetOf(*Form1->EdtWidth);        // the QLineEdit peer
+//   QLineEdit* line = vcl::qt::WidgetOf<QLineEdit>(*Form1->EdtWidth);
 #pragma once
 
 #include <QColor>

@@ -37,7 +37,7 @@ namespace vcl::backend {
 using namespace vcl::win32;
 
 bool ReadResource(const std::string& file, std::string& bytes) {
-    // "BBHELP.bmp" is the bitmap resource BBHELP, "geld.jpg" the data GELD (resources/win32).
+    // "BBHELP.bmp" is the bitmap resource BBHELP, "photo.jpg" the data PHOTO.
     const size_t dot = file.rfind('.');
     std::string stem = file.substr(0, dot);
     std::string extension = dot == std::string::npos ? std::string() : file.substr(dot + 1);

@@ -20,7 +20,7 @@
 #include <string>
 
 #include "vcl/dialogs.h"
-#include "vcl/qt/message_box.h"
+#include "vcl/qt/testing.h"
 #include "vcl/types.h"
 
 using vcl::MessageBoxView;

@@ -1,5 +1,5 @@
 // The Qt peer of the glyph button: no Qt shortcut for its mark, activation by a real click, and
-// an error in a click handler (the rules themselves: rules_buttons_test.cpp).
+// an error in a click handler (the rules themselves: tests/vcl/rules_buttons_test.cpp).
 #include "kw_test.h"
 #include "conversion/exceptions.h"
 #include "vcl/buttons.h"

@@ -1,5 +1,5 @@
 // The Qt canvas pictures are drawn on, and the screen depth the Qt backend reports (the
-// picture rules themselves: rules_graphics_test.cpp).
+// picture rules themselves: tests/vcl/rules_graphics_test.cpp).
 #include <QImage>
 #include <QPainter>
 #include <QtTest>

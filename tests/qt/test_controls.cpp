@@ -1,4 +1,4 @@
-// Colours and fonts as the Qt backend makes them (the rules themselves: rules_controls_test.cpp).
+// Colours and fonts as the Qt backend makes them (the rules themselves: tests/vcl/rules_controls_test.cpp).
 #include "kw_test.h"
 #include "vcl/stdctrls.h"
 

@@ -17,7 +17,7 @@
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 #include "vcl/qt/application.h"
-#include "vcl/qt/message_box.h"
+#include "vcl/qt/testing.h"
 #include "vcl/qt/qt_backend.h"
 #include "vcl/testing.h"
 

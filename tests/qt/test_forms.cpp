@@ -49,8 +49,8 @@ private slots:
     void cleanup() { app_.reset(); }
 
     void applicationTakesItsTitleFromThisProgram() {
-        QCOMPARE(app_->Title(), std::string("vcl_test_forms"));
-        QCOMPARE(QCoreApplication::applicationName(), QString("vcl_test_forms"));
+        QCOMPARE(app_->Title(), std::string("qt_test_forms"));
+        QCOMPARE(QCoreApplication::applicationName(), QString("qt_test_forms"));
         QVERIFY(QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName());
     }
 
@@ -119,7 +119,7 @@ private slots:
             return;
         }
         QCOMPARE(watcher.Seen().size(), 1);
-        QCOMPARE(watcher.Seen()[0].title, QString("vcl_test_forms"));
+        QCOMPARE(watcher.Seen()[0].title, QString("qt_test_forms"));
         QVERIFY2(watcher.Seen()[0].text.contains(text), qPrintable(watcher.Seen()[0].text));
         QVERIFY(!watcher.Seen()[0].mainWindowEnabled);  // modal to the whole program
         QVERIFY(Widget(form)->isEnabled());
