@@ -49,22 +49,27 @@ in_fresh_root() {
 step "scripts/run, until its window appears"
 # What watches the window is no part of what the program needs: installed first, alone.
 in_fresh_root "apt-get -qq update && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends xvfb xdotool >/dev/null"
-in_fresh_root "Xvfb :7 -nolisten tcp -screen 0 1280x1024x24 >/tmp/xvfb.log 2>&1 & echo \$! >/tmp/xvfb.pid"
+# Xvfb picks a free display number itself: X servers' sockets are shared with the machine
+# outside the root, where another server may hold any fixed number.
+in_fresh_root "Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>/tmp/xvfb.display >/tmp/xvfb.log 2>&1 & echo \$! >/tmp/xvfb.pid"
+for _ in $(seq 100); do [ -s "$fresh/tmp/xvfb.display" ] && break; sleep 0.1; done
+[ -s "$fresh/tmp/xvfb.display" ] || die "Xvfb did not start: $(tail -n 5 "$fresh/tmp/xvfb.log")"
+display=":$(head -n 1 "$fresh/tmp/xvfb.display")"
 # The program's process is scripts/run's own (it ends in exec); its exit status goes to a file.
-in_fresh_root "(DISPLAY=:7 scripts/run & echo \$! >/tmp/run.pid; wait \$!; echo \$? >/tmp/run.status) >/tmp/run.log 2>&1 &"
+in_fresh_root "(DISPLAY=$display scripts/run & echo \$! >/tmp/run.pid; wait \$!; echo \$? >/tmp/run.status) >/tmp/run.log 2>&1 &"
 for _ in $(seq 50); do [ -s "$fresh/tmp/run.pid" ] && break; sleep 0.1; done
 program=$(cat "$fresh/tmp/run.pid")
 # scripts/run installs and builds first; the window is there when the program has started.
 window=""
 for _ in $(seq 2400); do
   kill -0 "$program" 2>/dev/null || die "scripts/run ended before its window appeared: $(tail -n 30 "$fresh/tmp/run.log")"
-  window=$(in_fresh_root "DISPLAY=:7 xdotool search --onlyvisible --pid $program 2>/dev/null | head -n 1" || true)
+  window=$(in_fresh_root "DISPLAY=$display xdotool search --onlyvisible --pid $program 2>/dev/null | head -n 1" || true)
   [ -n "$window" ] && break
   sleep 1
 done
 [ -n "$window" ] || die "no window of scripts/run within 40 minutes: $(tail -n 30 "$fresh/tmp/run.log")"
-echo "window $window after $(seconds_since "$start") s: $(in_fresh_root "DISPLAY=:7 xdotool getwindowname $window")"
-in_fresh_root "DISPLAY=:7 xdotool windowfocus --sync $window key --clearmodifiers alt+s"
+echo "window $window after $(seconds_since "$start") s: $(in_fresh_root "DISPLAY=$display xdotool getwindowname $window")"
+in_fresh_root "DISPLAY=$display xdotool windowfocus --sync $window key --clearmodifiers alt+s"
 for _ in $(seq 200); do [ -s "$fresh/tmp/run.status" ] && break; sleep 0.1; done
 [ -s "$fresh/tmp/run.status" ] || die "the program did not end within 20 s of Alt+S"
 [ "$(cat "$fresh/tmp/run.status")" = 0 ] ||
